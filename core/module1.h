@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/countdown.h"
+#include "core/settings.h"
+#include "core/wallpaper_table.h"
+
+namespace tapisto {
+
+class SettingsStore;
+class Clock;
+class RandomSource;
+class MessageBox;
+class ProgramEnd;
+class ProgramFolder;
+class ScreenMetrics;
+class Desktop;
+
+// The platform services the core uses; the app wires the Linux ones, the
+// tests their doubles.
+struct Platform {
+    SettingsStore& store;
+    Clock& clock;
+    RandomSource& random;
+    MessageBox& messageBox;
+    ProgramEnd& end;
+    ProgramFolder& programFolder;
+    ScreenMetrics& screen;
+    Desktop& desktop;
+};
+
+// The program's shared state, one instance for the whole run. Every value
+// starts at zero, false or the empty text.
+struct Module1 {
+    Settings settings;
+    WallpaperState wallpapers;
+    CountdownState countdown;
+
+    int16_t SettingsOpen = 0;
+    int32_t WindowWidthPx = 0;
+    int32_t WindowHeightPx = 0;
+    bool Dragging = false;
+
+    std::string SavedPathName;
+    int16_t SavedCount = 0;
+    int16_t ChooserSyncing = 0;
+};
+
+}  // namespace tapisto

@@ -1,0 +1,254 @@
+#pragma once
+
+// Test doubles of the platform services: a clock you set, a random source you
+// script, message boxes with scripted answers, a desktop that records calls,
+// an in-memory store, and an end that unwinds instead of exiting.
+
+#include <deque>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/module1.h"
+#include "platform/clock.h"
+#include "platform/desktop.h"
+#include "platform/file_list.h"
+#include "platform/message_box.h"
+#include "platform/numbered_error.h"
+#include "platform/program_end.h"
+#include "platform/program_folder.h"
+#include "platform/random_source.h"
+#include "platform/screen_metrics.h"
+#include "platform/settings_store.h"
+
+namespace tapisto::testing {
+
+// Every call to a double is appended here, so tests can check the order of
+// what the core did across services and the window.
+using CallLog = std::vector<std::string>;
+
+class FakeStore : public SettingsStore {
+public:
+    explicit FakeStore(CallLog* log = nullptr) : log_(log) {}
+
+    std::string read(std::string_view app, std::string_view section, std::string_view key,
+                     std::string_view fallback) override
+    {
+        if (log_)
+            log_->push_back("store.read " + std::string(key));
+        auto it = values.find(fullKey(app, section, key));
+        return it == values.end() ? std::string(fallback) : it->second;
+    }
+    void write(std::string_view app, std::string_view section, std::string_view key,
+               std::string_view text) override
+    {
+        if (log_)
+            log_->push_back("store.write " + std::string(key) + "=" + std::string(text));
+        pending[fullKey(app, section, key)] = std::string(text);
+        ++writes;
+    }
+    bool flush() override
+    {
+        if (log_)
+            log_->push_back("store.flush");
+        ++flushes;
+        if (!writable)
+            return false;
+        for (auto& [k, v] : pending)
+            values[k] = v;
+        pending.clear();
+        return true;
+    }
+
+    // What the key would read as, for tests: "KWZ/Tapisto/PathName".
+    std::optional<std::string> stored(const std::string& key) const
+    {
+        auto it = values.find(fullKey("KWZ", "Tapisto", key));
+        if (it == values.end())
+            return std::nullopt;
+        return it->second;
+    }
+    void put(const std::string& key, const std::string& text) { values[fullKey("KWZ", "Tapisto", key)] = text; }
+
+    std::map<std::string, std::string> values;   // on "disk"
+    std::map<std::string, std::string> pending;  // written, not yet flushed
+    int writes = 0;
+    int flushes = 0;
+    bool writable = true;
+
+private:
+    static std::string fullKey(std::string_view a, std::string_view s, std::string_view k)
+    {
+        return std::string(a) + "/" + std::string(s) + "/" + std::string(k);
+    }
+    CallLog* log_;
+};
+
+class FakeClock : public Clock {
+public:
+    float secondsSinceMidnight() override { return seconds; }
+    LocalDateTime now() override { return dateTime; }
+    float seconds = 36000.3f;
+    LocalDateTime dateTime{1998, 8, 1, 15, 4, 5, 6};
+};
+
+class ScriptedRandom : public RandomSource {
+public:
+    explicit ScriptedRandom(CallLog* log = nullptr) : log_(log) {}
+    void randomize() override
+    {
+        if (log_)
+            log_->push_back("random.randomize");
+        ++seeds;
+    }
+    float next() override
+    {
+        if (log_)
+            log_->push_back("random.next");
+        if (draws.empty())
+            return 0.0f;
+        float r = draws.front();
+        draws.pop_front();
+        return r;
+    }
+    std::deque<float> draws;
+    int seeds = 0;
+
+private:
+    CallLog* log_;
+};
+
+struct ShownBox {
+    std::string prompt;
+    int code;
+    std::optional<std::string> title;
+};
+
+class ScriptedMessageBox : public MessageBox {
+public:
+    explicit ScriptedMessageBox(CallLog* log = nullptr) : log_(log) {}
+    int show(const std::string& prompt, int code, const std::optional<std::string>& title) override
+    {
+        if (log_)
+            log_->push_back("messageBox " + prompt);
+        shown.push_back({prompt, code, title});
+        if (answers.empty())
+            return mb::Ok;
+        int a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    std::deque<int> answers;
+    std::vector<ShownBox> shown;
+
+private:
+    CallLog* log_;
+};
+
+// Thrown by FakeEnd so a test sees that nothing after the end ran.
+struct EndedAtOnce {};
+
+class FakeEnd : public ProgramEnd {
+public:
+    explicit FakeEnd(CallLog* log = nullptr) : log_(log) {}
+    [[noreturn]] void endNow() override
+    {
+        if (log_)
+            log_->push_back("end");
+        throw EndedAtOnce{};
+    }
+
+private:
+    CallLog* log_;
+};
+
+class FakeProgramFolder : public ProgramFolder {
+public:
+    std::string path() override { return folder; }
+    std::string folder = "/opt/tapisto";
+};
+
+class FakeScreen : public ScreenMetrics {
+public:
+    float twipsPerPixelX() override { return x; }
+    float twipsPerPixelY() override { return y; }
+    float x = 15, y = 15;
+};
+
+class RecordingDesktop : public Desktop {
+public:
+    explicit RecordingDesktop(CallLog* log = nullptr) : log_(log) {}
+    bool SystemParametersInfoA(unsigned action, unsigned uiParam, const std::string& path,
+                               unsigned fWinIni) override
+    {
+        if (log_)
+            log_->push_back("desktop " + path);
+        calls.push_back({action, uiParam, path, fWinIni});
+        return true;
+    }
+    struct Call {
+        unsigned action, uiParam;
+        std::string path;
+        unsigned fWinIni;
+    };
+    std::vector<Call> calls;
+
+private:
+    CallLog* log_;
+};
+
+// A file list over a scripted folder map: folder -> names, or folder -> error.
+class FakeFileList : public FileList {
+public:
+    explicit FakeFileList(CallLog* log = nullptr) : log_(log) {}
+    void setPath(const std::string& path) override
+    {
+        if (log_)
+            log_->push_back("File1.Path " + path);
+        if (auto e = errors.find(path); e != errors.end())
+            throw NumberedError(e->second, path);
+        auto f = folders.find(path);
+        if (f == folders.end())
+            throw NumberedError(error::PathNotFound, path);
+        path_ = path;
+        names_ = f->second;
+    }
+    std::string path() const override { return path_; }
+    void setPattern(const std::string& pattern) override { pattern_ = pattern; }
+    std::string pattern() const override { return pattern_; }
+    int listCount() const override { return int(names_.size()); }
+    std::string list(int i) const override
+    {
+        return i >= 0 && i < int(names_.size()) ? names_[i] : std::string();
+    }
+    int listIndex() const override { return index_; }
+    void setListIndex(int i) override { index_ = i; }
+
+    std::map<std::string, std::vector<std::string>> folders;
+    std::map<std::string, int> errors;
+
+private:
+    CallLog* log_;
+    std::string path_;
+    std::string pattern_ = "*.bmp";
+    std::vector<std::string> names_;
+    int index_ = -1;
+};
+
+// All the doubles together, wired into a Platform.
+struct FakePlatform {
+    CallLog log;
+    FakeStore store{&log};
+    FakeClock clock;
+    ScriptedRandom random{&log};
+    ScriptedMessageBox messageBox{&log};
+    FakeEnd end{&log};
+    FakeProgramFolder programFolder;
+    FakeScreen screen;
+    RecordingDesktop desktop{&log};
+    Platform platform{store, clock, random, messageBox, end, programFolder, screen, desktop};
+};
+
+}  // namespace tapisto::testing

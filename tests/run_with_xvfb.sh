@@ -1,0 +1,45 @@
+#!/bin/bash
+# Runs a command on a private Xvfb (and openbox with --wm), then stops them.
+# Usage: run_with_xvfb.sh [--wm] [--screen WxHxD] command args...
+set -u
+wm=0
+screen=1280x800x24
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --wm) wm=1; shift ;;
+    --screen) screen=$2; shift 2 ;;
+    *) break ;;
+  esac
+done
+
+fifo=$(mktemp -u)
+mkfifo "$fifo"
+Xvfb -displayfd 5 -screen 0 "$screen" -nolisten tcp 5>"$fifo" 2>/dev/null &
+xvfb=$!
+read -r -t 10 num <"$fifo"
+rm -f "$fifo"
+if [ -z "${num:-}" ]; then
+  echo "run_with_xvfb: Xvfb did not start" >&2
+  kill $xvfb 2>/dev/null
+  exit 1
+fi
+export DISPLAY=:$num
+unset WAYLAND_DISPLAY
+
+wmpid=
+if [ $wm = 1 ]; then
+  openbox --sm-disable >/dev/null 2>&1 &
+  wmpid=$!
+  # Wait until openbox owns the window manager selection.
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+  done
+fi
+
+"$@"
+rc=$?
+[ -n "$wmpid" ] && kill $wmpid 2>/dev/null
+kill $xvfb 2>/dev/null
+wait 2>/dev/null
+exit $rc
