@@ -1,0 +1,35 @@
+#include <QApplication>
+
+#include "core/module1.h"
+#include "platform/linux/linux_desktop.h"
+#include "platform/linux/linux_program_folder.h"
+#include "platform/linux/process_end.h"
+#include "platform/linux/qt_message_box.h"
+#include "platform/linux/qt_screen_metrics.h"
+#include "platform/linux/qt_settings_store.h"
+#include "platform/linux/system_clock.h"
+#include "platform/linux/system_random.h"
+#include "ui/main_window/fonts.h"
+#include "ui/main_window/form1.h"
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    tapisto::registerFontSubstitutes();
+
+    tapisto::QtSettingsStore store;
+    tapisto::SystemClock clock;
+    tapisto::SystemRandom random;
+    tapisto::QtMessageBox messageBox;
+    tapisto::ProcessEnd end;
+    tapisto::LinuxProgramFolder programFolder;
+    tapisto::QtScreenMetrics screen;
+    tapisto::LinuxDesktop desktop;
+    tapisto::Platform platform{store, clock, random, messageBox, end, programFolder, screen, desktop};
+    tapisto::Module1 module1;
+
+    tapisto::Form1 form1(module1, platform);
+    messageBox.setParent(&form1);
+    form1.Form_Load();
+    return app.exec();
+}

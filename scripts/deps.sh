@@ -1,0 +1,34 @@
+#!/bin/bash
+# Installs the Debian packages a task needs, only those missing.
+# Usage: scripts/deps.sh build|run|test|bench ...
+set -euo pipefail
+
+build=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
+       libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-image0-dev
+       fonts-noto-cjk fonts-dejavu-core fonts-liberation)
+run=(xvfb xauth openbox x11-utils)
+test=(libgtest-dev xvfb xauth openbox x11-utils x11-apps wmctrl xdotool locales-all)
+bench=(feh hsetroot imagemagick time)
+
+wanted=()
+for task in "$@"; do
+  case "$task" in
+    build) wanted+=("${build[@]}") ;;
+    run) wanted+=("${build[@]}" "${run[@]}") ;;
+    test) wanted+=("${build[@]}" "${test[@]}") ;;
+    bench) wanted+=("${build[@]}" "${test[@]}" "${bench[@]}") ;;
+    *) echo "deps.sh: unknown task $task" >&2; exit 2 ;;
+  esac
+done
+
+missing=()
+for pkg in "${wanted[@]}"; do
+  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=
+[ "$(id -u)" -ne 0 ] && sudo=sudo
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

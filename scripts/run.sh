@@ -1,0 +1,13 @@
+#!/bin/bash
+# Builds Tapisto and starts it: on the user's display, or on a virtual one
+# (Xvfb with openbox) when there is none.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/deps.sh run
+./scripts/build.sh
+
+if [ -z "${DISPLAY:-}" ]; then
+  echo "No display: starting Tapisto on a virtual one (Xvfb with openbox)."
+  exec ./tests/run_with_xvfb.sh --wm --screen 1920x1080x24 ./build/app/tapisto "$@"
+fi
+exec ./build/app/tapisto "$@"

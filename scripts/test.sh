@@ -1,0 +1,9 @@
+#!/bin/bash
+# Installs what the tests need, builds, and runs the whole suite. Tests that
+# need an X server start their own Xvfb; none touches the user's settings.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/deps.sh test
+./scripts/build.sh
+cd build
+ctest --output-on-failure -j"$(nproc)" "$@"

@@ -1,0 +1,167 @@
+// Starts the real program on the test's own Xvfb with openbox, checks what it
+// put on the root window, closes it from outside and reads what it saved.
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include "x11_probe.h"
+
+using namespace tapisto::testing;
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 15000)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return condition();
+}
+
+void writeSolidBmp(const QString& path, QRgb colour)
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(path, "BMP")) << path.toStdString();
+}
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(10000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+// The window manager's close of every window the process owns, as
+// `wmctrl -c` does it.
+bool closeFromOutside(qint64 pid)
+{
+    QString id;
+    waitUntil([&] {
+        for (const QString& line : run("wmctrl", {"-l", "-p"}).split('\n')) {
+            const QStringList f = line.simplified().split(' ');
+            if (f.size() >= 3 && f[2] == QString::number(pid)) {
+                id = f[0];
+                return true;
+            }
+        }
+        return false;
+    });
+    if (id.isEmpty())
+        return false;
+    run("wmctrl", {"-i", "-c", id});
+    return true;
+}
+
+class StartupEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(x.connected()) << "no X server";
+        ASSERT_TRUE(config.isValid());
+    }
+
+    void start()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", config.path());
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(TAPISTO_EXE, {});
+        ASSERT_TRUE(program.waitForStarted(5000));
+    }
+
+    void closeAndWait()
+    {
+        ASSERT_TRUE(closeFromOutside(program.processId())) << "no window of the program";
+        ASSERT_TRUE(program.waitForFinished(10000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+    }
+
+    QString iniPath() const { return config.filePath("KWZ.ini"); }
+
+    X11Probe x;
+    QTemporaryDir config;
+    QProcess program;
+};
+
+TEST_F(StartupEndToEnd, StoredFolderReachesTheRootAndCloseSavesTheSettings)
+{
+    QTemporaryDir pics;
+    const QRgb colours[] = {qRgb(200, 30, 30), qRgb(30, 200, 30), qRgb(30, 30, 200)};
+    writeSolidBmp(pics.filePath("red.bmp"), colours[0]);
+    writeSolidBmp(pics.filePath("green.BMP"), colours[1]);
+    writeSolidBmp(pics.filePath("blue $(x); #%.bmp"), colours[2]);
+    {
+        QFile ini(iniPath());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Other]\nkeep=me\n\n[Tapisto]\nPathName=" + pics.path().toUtf8() +
+                  "\nIntervalTime=10\nMode_Flag=0\nPosX=1500\nPosY=1200\nConfFlag=0\nIconFlag=0\n");
+    }
+    const auto before = x.rootPixmap("_XROOTPMAP_ID");
+
+    start();
+    uint32_t shown = 0;
+    const bool changed = waitUntil([&] {
+        const auto pixmap = x.rootPixmap("_XROOTPMAP_ID");
+        if (!pixmap || pixmap == before)
+            return false;
+        const auto pixel = x.rootPixel(x.rootWidth() - 3, x.rootHeight() - 3);
+        shown = pixel.value_or(0);
+        return pixel && (*pixel == (colours[0] & 0xFFFFFF) || *pixel == (colours[1] & 0xFFFFFF) ||
+                         *pixel == (colours[2] & 0xFFFFFF));
+    });
+    EXPECT_TRUE(changed) << "root shows " << std::hex << shown;
+    EXPECT_EQ(x.rootPixmap("_XROOTPMAP_ID"), x.rootPixmap("ESETROOT_PMAP_ID"));
+
+    closeAndWait();
+    QSettings saved(iniPath(), QSettings::IniFormat);
+    EXPECT_EQ(saved.value("Tapisto/PathName").toString(), pics.path());
+    EXPECT_EQ(saved.value("Tapisto/IntervalTime").toString(), "10");
+    EXPECT_EQ(saved.value("Tapisto/Mode_Flag").toString(), "0");
+    EXPECT_EQ(saved.value("Tapisto/PosX").toString(), "1500");
+    EXPECT_EQ(saved.value("Tapisto/PosY").toString(), "1200");
+    EXPECT_EQ(saved.value("Tapisto/ConfFlag").toString(), "0");
+    EXPECT_EQ(saved.value("Tapisto/IconFlag").toString(), "0");
+    EXPECT_EQ(saved.value("Other/keep").toString(), "me");
+}
+
+TEST_F(StartupEndToEnd, FirstRunShowsTheProgramsOwnSamplesAndSavesItsFolder)
+{
+    const auto before = x.rootPixmap("_XROOTPMAP_ID");
+    start();
+    EXPECT_TRUE(waitUntil([&] {
+        const auto pixmap = x.rootPixmap("_XROOTPMAP_ID");
+        return pixmap && pixmap != before;
+    }));
+    // A sample is a gradient with the name on it: not a flat colour.
+    const auto a = x.rootPixel(2, 2), b = x.rootPixel(x.rootWidth() - 3, x.rootHeight() - 3);
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(*a, *b);
+
+    closeAndWait();
+    QSettings saved(iniPath(), QSettings::IniFormat);
+    EXPECT_EQ(QDir(saved.value("Tapisto/PathName").toString()).canonicalPath(),
+              QDir(TAPISTO_EXE_DIR).canonicalPath());
+    EXPECT_EQ(saved.value("Tapisto/IntervalTime").toString(), "10");
+    EXPECT_EQ(saved.value("Tapisto/Mode_Flag").toString(), "1");
+    EXPECT_EQ(saved.value("Tapisto/PosX").toString(), "100");
+}
+
+}  // namespace

@@ -1,0 +1,344 @@
+#include "form1.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWindow>
+
+#include "core/conversions.h"
+#include "core/startup.h"
+#include "form1_layout.h"
+#include "gauge_panel.h"
+#include "platform/linux/file_list_box.h"
+#include "platform/screen_metrics.h"
+
+namespace tapisto {
+
+namespace {
+
+// The rounded rectangle behind the timed-mode option.
+class RoundedShape : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Qt::black, 2));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+    }
+};
+
+void applyColours(QWidget* w, const ControlSpec& spec)
+{
+    QPalette pal = w->palette();
+    if (spec.back) {
+        pal.setColor(QPalette::Window, fromBgr(*spec.back));
+        pal.setColor(QPalette::Button, fromBgr(*spec.back));
+        w->setAutoFillBackground(true);
+    }
+    if (spec.fore) {
+        pal.setColor(QPalette::WindowText, fromBgr(*spec.fore));
+        pal.setColor(QPalette::ButtonText, fromBgr(*spec.fore));
+    }
+    w->setPalette(pal);
+}
+
+void applyFont(QWidget* w, const FontSpec& font)
+{
+    if (!font.family)
+        return;
+    QFont f(QString::fromUtf8(font.family));
+    f.setPointSizeF(font.points);
+    f.setBold(font.bold);
+    w->setFont(f);
+}
+
+}  // namespace
+
+Form1::Form1(Module1& m, Platform& p) : QWidget(nullptr), m_(m), p_(p)
+{
+    setObjectName("Form1");
+    // A tool window: no task-bar button, and no close, minimise or maximise box.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle("Tapisto");
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, fromBgr(kTeal));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    buildControls();
+    setFixedSize(px(kClientWidthTwips), py(kClientHeightTwips));
+
+    Timer1_.setInterval(1000);
+    connect(&Timer1_, &QTimer::timeout, this, &Form1::Timer1_Timer);
+}
+
+Form1::~Form1() = default;
+
+int Form1::px(float twips) const { return twipsToPixels(twips, p_.screen.twipsPerPixelX()); }
+int Form1::py(float twips) const { return twipsToPixels(twips, p_.screen.twipsPerPixelY()); }
+
+void Form1::buildControls()
+{
+    for (const ControlSpec& spec : form1Layout()) {
+        QWidget* parent = spec.parent ? findChild<QWidget*>(spec.parent) : this;
+        const QString caption = QString::fromUtf8(spec.caption);
+        QWidget* w = nullptr;
+        switch (spec.kind) {
+        case ControlKind::Gauge:
+            w = SSPanel1_ = new GaugePanel(parent);
+            break;
+        case ControlKind::Label: {
+            auto* label = new QLabel(caption, parent);
+            if (spec.centred)
+                label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+            w = label;
+            break;
+        }
+        case ControlKind::Button: {
+            auto* button = new QPushButton(caption, parent);
+            button->setAutoDefault(false);
+            w = button;
+            break;
+        }
+        case ControlKind::Frame:
+            w = new QGroupBox(caption, parent);
+            break;
+        case ControlKind::TextBox:
+            w = new QLineEdit(parent);
+            break;
+        case ControlKind::Option:
+            w = new QRadioButton(caption, parent);
+            break;
+        case ControlKind::CheckBox: {
+            auto* box = new QCheckBox(caption, parent);
+            box->setTristate(true);
+            w = box;
+            break;
+        }
+        case ControlKind::Shape:
+            w = new RoundedShape(parent);
+            w->setAttribute(Qt::WA_TransparentForMouseEvents);
+            break;
+        case ControlKind::Line: {
+            auto* line = new QFrame(parent);
+            line->setFrameShape(QFrame::HLine);
+            line->setLineWidth(3);
+            w = line;
+            break;
+        }
+        case ControlKind::FileList:
+            w = File1_ = new FileListBox(parent);
+            File1_->setPattern("*.bmp");
+            break;
+        }
+        w->setObjectName(spec.name);
+        const int height = spec.kind == ControlKind::Line ? 3 : py(spec.height);
+        w->setGeometry(px(spec.left), py(spec.top) - (spec.kind == ControlKind::Line ? 1 : 0),
+                       px(spec.width), height);
+        applyColours(w, spec);
+        applyFont(w, spec.font);
+    }
+    // The rounded rectangle lies behind the controls drawn over it.
+    if (auto* shape = findChild<QWidget*>("Shape1"))
+        shape->lower();
+
+    Label7_ = findChild<QLabel*>("Label7");
+    Label5_[0] = findChild<QLabel*>("Label5_0");
+    Label5_[1] = findChild<QLabel*>("Label5_1");
+    Text1_ = findChild<QLineEdit*>("Text1");
+    Text2_ = findChild<QLineEdit*>("Text2");
+    Check1_ = findChild<QCheckBox*>("Check1");
+    Option1_[0] = findChild<QRadioButton*>("Option1_0");
+    Option1_[1] = findChild<QRadioButton*>("Option1_1");
+    Option1_[1]->setChecked(true);
+
+    connect(findChild<QPushButton*>("Command3_0"), &QPushButton::clicked, this, [this] { Command3_Click(0); });
+    connect(findChild<QPushButton*>("Command3_1"), &QPushButton::clicked, this, [this] { Command3_Click(1); });
+    connect(findChild<QPushButton*>("Command3_2"), &QPushButton::clicked, this, [this] { Command3_Click(2); });
+}
+
+void Form1::Form_Load() { tapisto::Form_Load(m_, p_, *this); }
+
+void Form1::Command3_Click(int Index)
+{
+    if (Index == 2)
+        ConfirmExit(m_, p_, *this);
+}
+
+QString Form1::clockCaption(const QDateTime& now)
+{
+    const QLocale locale;
+    const QDate d = now.date();
+    const QTime t = now.time();
+    const int hour12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
+    return QStringLiteral("'%1 %2/%3 (%4) %5 %6:%7:%8")
+               .arg(d.year() % 100, 2, 10, QChar('0'))
+               .arg(d.month(), 2, 10, QChar('0'))
+               .arg(d.day(), 2, 10, QChar('0'))
+               .arg(locale.dayName(d.dayOfWeek(), QLocale::ShortFormat))
+               .arg(t.hour() < 12 ? "AM" : "PM")
+               .arg(hour12, 2, 10, QChar('0'))
+               .arg(t.minute(), 2, 10, QChar('0'))
+               .arg(t.second(), 2, 10, QChar('0')) +
+           QStringLiteral("\u3000Tapisto");
+}
+
+void Form1::Timer1_Timer()
+{
+    if (m_.settings.IconFlag != 0)
+        setWindowTitle(QString());
+    else
+        setWindowTitle(clockCaption(QDateTime::currentDateTime()));
+}
+
+void Form1::setLeftTwips(float left)
+{
+    leftTwips_ = left;
+    placeWindow();
+}
+
+void Form1::setTopTwips(float top)
+{
+    topTwips_ = top;
+    placeWindow();
+}
+
+QPoint Form1::frameOffset() const
+{
+    // Until the window manager has framed the window the two are equal.
+    return geometry().topLeft() - frameGeometry().topLeft();
+}
+
+void Form1::placeWindow()
+{
+    // X11 coordinates are 16-bit: keep a far-off stored position in range.
+    outerTarget_ = QPoint(std::clamp(px(leftTwips_), -32000, 32000), std::clamp(py(topTwips_), -32000, 32000));
+    placedOffset_ = frameOffset();
+    // The stored edges are the frame's corner; the client sits inside it.
+    setGeometry(QRect(outerTarget_ + placedOffset_, size()));
+}
+
+void Form1::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (frameOffset() != placedOffset_) {
+        // The frame has just come (or changed): put its corner back where
+        // the edges say instead of taking the shift for a move.
+        placeWindow();
+        return;
+    }
+    // Only a move made by someone else (the user through the window manager)
+    // replaces the stored edges; ours keep their exact twips.
+    const QPoint outer = frameGeometry().topLeft();
+    if (outer != outerTarget_) {
+        outerTarget_ = outer;
+        leftTwips_ = outer.x() * p_.screen.twipsPerPixelX();
+        topTwips_ = outer.y() * p_.screen.twipsPerPixelY();
+    }
+}
+
+float Form1::widthTwips() const { return frameGeometry().width() * p_.screen.twipsPerPixelX(); }
+float Form1::heightTwips() const { return frameGeometry().height() * p_.screen.twipsPerPixelY(); }
+
+void Form1::setHeightTwips(float height)
+{
+    const int decoration = frameGeometry().height() - geometry().height();
+    setFixedHeight(std::max(1, py(height) - decoration));
+}
+
+void Form1::setOuterWidthTwips(float width)
+{
+    const int decoration = frameGeometry().width() - geometry().width();
+    setFixedWidth(std::max(1, px(width) - decoration));
+}
+
+void Form1::Show() { show(); }
+
+void Form1::setCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
+
+FileList& Form1::File1() { return *File1_; }
+
+void Form1::setText1(const std::string& text) { Text1_->setText(QString::fromStdString(text)); }
+void Form1::setText2(const std::string& text) { Text2_->setText(QString::fromStdString(text)); }
+void Form1::setText2Enabled(bool enabled) { Text2_->setEnabled(enabled); }
+
+void Form1::setCheck1(int16_t value)
+{
+    Check1_->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+}
+
+void Form1::setOption1(int index, bool selected)
+{
+    // Deselecting one of an exclusive pair needs the group's exclusivity off.
+    if (!selected) {
+        Option1_[index]->setAutoExclusive(false);
+        Option1_[index]->setChecked(false);
+        Option1_[index]->setAutoExclusive(true);
+    } else {
+        Option1_[index]->setChecked(true);
+    }
+}
+
+TwipsRect Form1::SSPanel1Rect() const
+{
+    const QRect r = SSPanel1_->geometry();
+    const float tx = p_.screen.twipsPerPixelX(), ty = p_.screen.twipsPerPixelY();
+    return {r.x() * tx, r.y() * ty, r.width() * tx, r.height() * ty};
+}
+
+void Form1::setSSPanel1Visible(bool visible) { SSPanel1_->setVisible(visible); }
+void Form1::setSSPanel1FillPercent(int32_t percent) { SSPanel1_->setFillPercent(percent); }
+void Form1::setSSPanel1FillColor(uint32_t bgr) { SSPanel1_->setFillColor(bgr); }
+void Form1::setLabel7Visible(bool visible) { Label7_->setVisible(visible); }
+
+void Form1::setLabel7Rect(const TwipsRect& r)
+{
+    Label7_->setGeometry(px(r.left), py(r.top), px(r.width), py(r.height));
+}
+
+void Form1::setTimer1Enabled(bool enabled)
+{
+    if (enabled && !Timer1_.isActive())
+        Timer1_.start();
+    else if (!enabled)
+        Timer1_.stop();
+}
+
+void Form1::GetCpuType() {}
+void Form1::GetMemStatus() {}
+
+void Form1::ChIcon()
+{
+    setWindowTitle(QString());
+    setHeightTwips(216 + 40);
+    setOuterWidthTwips(2340);
+}
+
+void Form1::ApplyTopmost(bool topmost)
+{
+    if (QWindow* w = windowHandle())
+        w->setFlag(Qt::WindowStaysOnTopHint, topmost);
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    int16_t Cancel = 0;
+    int16_t UnloadMode = 0;
+    Form_QueryUnload(m_, p_, *this, Cancel, UnloadMode);
+    event->accept();
+    // A tool window's close does not end the program by itself.
+    QCoreApplication::quit();
+}
+
+}  // namespace tapisto

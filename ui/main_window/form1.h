@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+#include "core/main_window.h"
+#include "core/module1.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+namespace tapisto {
+
+class FileListBox;
+class GaugePanel;
+
+// The main window: a fixed tool window built from its layout table, driven
+// by the core's start-up, countdown and shut-down.
+class Form1 : public QWidget, public MainWindow {
+    Q_OBJECT
+public:
+    Form1(Module1& m, Platform& p);
+    ~Form1() override;
+
+    // The load event: runs the whole start-up.
+    void Form_Load();
+    void Command3_Click(int Index);
+    void Timer1_Timer();
+
+    // MainWindow
+    float leftTwips() const override { return leftTwips_; }
+    float topTwips() const override { return topTwips_; }
+    void setLeftTwips(float left) override;
+    void setTopTwips(float top) override;
+    float widthTwips() const override;
+    float heightTwips() const override;
+    void setHeightTwips(float height) override;
+    void Show() override;
+    void setCaption(const std::string& caption) override;
+    FileList& File1() override;
+    void setText1(const std::string& text) override;
+    void setText2(const std::string& text) override;
+    void setText2Enabled(bool enabled) override;
+    void setCheck1(int16_t value) override;
+    void setOption1(int index, bool selected) override;
+    TwipsRect SSPanel1Rect() const override;
+    void setSSPanel1Visible(bool visible) override;
+    void setSSPanel1FillPercent(int32_t percent) override;
+    void setSSPanel1FillColor(uint32_t bgr) override;
+    void setLabel7Visible(bool visible) override;
+    void setLabel7Rect(const TwipsRect& rect) override;
+    void setTimer1Enabled(bool enabled) override;
+    void GetCpuType() override;
+    void GetMemStatus() override;
+    void ChIcon() override;
+    void ApplyTopmost(bool topmost) override;
+
+    // The clock caption of `now`.
+    static QString clockCaption(const QDateTime& now);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    void buildControls();
+    int px(float twips) const;
+    int py(float twips) const;
+    void placeWindow();
+    QPoint frameOffset() const;
+    void setOuterWidthTwips(float width);
+
+    Module1& m_;
+    Platform& p_;
+    float leftTwips_ = 0;
+    float topTwips_ = 0;
+    QPoint outerTarget_;
+    QPoint placedOffset_;
+    QTimer Timer1_;
+
+    GaugePanel* SSPanel1_ = nullptr;
+    QLabel* Label7_ = nullptr;
+    QLabel* Label5_[2] = {};
+    QLineEdit* Text1_ = nullptr;
+    QLineEdit* Text2_ = nullptr;
+    QCheckBox* Check1_ = nullptr;
+    QRadioButton* Option1_[2] = {};
+    FileListBox* File1_ = nullptr;
+};
+
+}  // namespace tapisto

@@ -1,0 +1,69 @@
+#include "gauge_panel.h"
+
+#include <algorithm>
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace tapisto {
+
+QColor fromBgr(uint32_t bgr)
+{
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+GaugePanel::GaugePanel(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void GaugePanel::setFillPercent(int percent)
+{
+    percent = std::clamp(percent, 0, 100);
+    if (percent == percent_)
+        return;
+    percent_ = percent;
+    update();
+}
+
+void GaugePanel::setFillColor(uint32_t bgr)
+{
+    if (bgr == bgr_)
+        return;
+    bgr_ = bgr;
+    update();
+}
+
+void GaugePanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRect all = rect();
+    painter.fillRect(all, QColor(192, 192, 192));
+    // A one-pixel sunken bevel, as the classic 3-D panel draws it.
+    painter.setPen(QColor(128, 128, 128));
+    painter.drawLine(all.topLeft(), all.topRight());
+    painter.drawLine(all.topLeft(), all.bottomLeft());
+    painter.setPen(Qt::white);
+    painter.drawLine(all.bottomLeft(), all.bottomRight());
+    painter.drawLine(all.topRight(), all.bottomRight());
+    const QRect inner = all.adjusted(1, 1, -1, -1);
+    const int filled = inner.width() * percent_ / 100;
+    painter.fillRect(QRect(inner.left(), inner.top(), filled, inner.height()), fromBgr(bgr_));
+}
+
+void GaugePanel::mousePressEvent(QMouseEvent* event)
+{
+    emit mousePressed(event->button(), event->modifiers());
+}
+
+void GaugePanel::mouseReleaseEvent(QMouseEvent* event)
+{
+    emit mouseReleased(event->button(), event->modifiers());
+}
+
+void GaugePanel::mouseDoubleClickEvent(QMouseEvent*)
+{
+    emit doubleClicked();
+}
+
+}  // namespace tapisto
