@@ -1,23 +1,100 @@
 #include "core/countdown.h"
 
+#include <algorithm>
+
 #include "core/conversions.h"
 #include "core/main_window.h"
 #include "core/module1.h"
+#include "core/wallpaper_table.h"
 #include "platform/clock.h"
 
 namespace tapisto {
 
+namespace {
+
+constexpr double kSecondsPerDay = 86400;
+
+int32_t clockSeconds(Platform& p) { return roundToInt32(p.clock.secondsSinceMidnight()); }
+
+uint32_t bandColour(int32_t percent)
+{
+    if (percent > 40)
+        return kGaugeBlue;
+    if (percent > 15)
+        return kGaugeYellow;
+    return kGaugeRed;
+}
+
+}  // namespace
+
+int64_t countdownIntervalSeconds(const Module1& m)
+{
+    // 64-bit: an edited store may hold any 32-bit interval, and its product
+    // with 60 must neither overflow nor reach zero.
+    return std::max<int64_t>(m.settings.IntervalTime, 1) * 60;
+}
+
 void StartCountdown(Module1& m, Platform& p, MainWindow& window)
 {
     CountdownState& c = m.countdown;
-    // 64-bit product, saturated: a stored interval beyond the panel's range
-    // must not overflow.
-    c.CountdownSpan = roundToInt32(double(int64_t(m.settings.IntervalTime) * 60));
+    c.CountdownSpan = roundToInt32(double(countdownIntervalSeconds(m)));
     c.ShownPercent = 100;
-    c.CountdownStart = roundToInt32(p.clock.secondsSinceMidnight());
+    c.CountdownStart = clockSeconds(p);
     window.setSSPanel1FillPercent(100);
     window.setSSPanel1FillColor(kGaugeBlue);
     window.setTimer1Enabled(true);
+}
+
+void CountdownTick(Module1& m, Platform& p, MainWindow& window)
+{
+    if (m.SettingsOpen != 0)
+        return;
+    CountdownState& c = m.countdown;
+
+    // The first reading only decides whether midnight has passed; a negative
+    // elapsed time means the clock has wrapped since the countdown began.
+    const int32_t elapsed = roundToInt32(double(p.clock.secondsSinceMidnight()) - c.CountdownStart);
+    const float now = p.clock.secondsSinceMidnight();
+    c.CountdownNow = elapsed < 0 ? roundToInt32(double(now) + kSecondsPerDay) : roundToInt32(now);
+    const int64_t passed = int64_t(c.CountdownNow) - c.CountdownStart;
+
+    // The difference and the factor 100 as integers, the division in double.
+    const int64_t span = std::max<int64_t>(c.CountdownSpan, 1);
+    c.GaugePercent = roundToInt32(double((span - passed) * 100) / double(span));
+
+    if (int64_t(c.ShownPercent) - c.GaugePercent > 5) {
+        if (c.GaugePercent < 0)
+            c.GaugePercent = 0;
+        window.setSSPanel1FillPercent(c.GaugePercent);
+        window.setSSPanel1FillColor(bandColour(c.GaugePercent));
+        c.ShownPercent = c.GaugePercent;
+    }
+
+    if (passed > countdownIntervalSeconds(m)) {
+        const int16_t index = PickRandomIndex(m, p);
+        m.wallpapers.CurrentIndex = index;
+        ApplyWallpaper(m, p, index);
+        c.CountdownStart = clockSeconds(p);  // read after the desktop has changed
+        c.ShownPercent = 100;
+        window.setSSPanel1FillPercent(100);
+        window.setSSPanel1FillColor(kGaugeBlue);
+    }
+}
+
+void RestartCountdown(Module1& m, Platform& p, MainWindow& window)
+{
+    m.countdown.CountdownStart = clockSeconds(p);
+    window.setSSPanel1FillColor(kGaugeBlue);
+    window.setSSPanel1FillPercent(100);
+    m.countdown.ShownPercent = 100;
+}
+
+void ForceNearExpiry(Module1& m, Platform& p, MainWindow& window)
+{
+    m.countdown.CountdownStart =
+        roundToInt32(double(p.clock.secondsSinceMidnight()) - double(countdownIntervalSeconds(m)));
+    window.setSSPanel1FillColor(kGaugeRed);
+    window.setSSPanel1FillPercent(5);
 }
 
 }  // namespace tapisto

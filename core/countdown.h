@@ -13,14 +13,25 @@ inline constexpr uint32_t kGaugeYellow = 0x0000FFFF;
 inline constexpr uint32_t kGaugeRed = 0x000000FF;
 
 struct CountdownState {
-    int32_t CountdownStart = 0;
-    int32_t CountdownSpan = 0;
-    int32_t CountdownNow = 0;
+    int32_t CountdownStart = 0;  // whole seconds since midnight
+    int32_t CountdownSpan = 0;   // seconds
+    int32_t CountdownNow = 0;    // midnight-corrected reading of the last tick
     int32_t GaugePercent = 0;
-    int32_t ShownPercent = 0;
+    int32_t ShownPercent = 0;    // what the gauge last showed
 };
 
 // Begins a fresh countdown from IntervalTime and makes sure Timer1 runs.
 void StartCountdown(Module1& m, Platform& p, MainWindow& window);
+// One tick: updates the gauge on falls of more than 5 points and changes the
+// wallpaper once strictly more than the interval has passed.
+void CountdownTick(Module1& m, Platform& p, MainWindow& window);
+// Starts the running countdown again from now, with a full gauge.
+void RestartCountdown(Module1& m, Platform& p, MainWindow& window);
+// Moves the countdown back so that it falls due at the next tick or the one after.
+void ForceNearExpiry(Module1& m, Platform& p, MainWindow& window);
+
+// The interval in seconds the countdown works with. A stored interval below
+// one minute, which the settings panel never accepts, counts as one minute.
+int64_t countdownIntervalSeconds(const Module1& m);
 
 }  // namespace tapisto
