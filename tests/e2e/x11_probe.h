@@ -7,6 +7,8 @@
 
 #include <QImage>
 
+struct xcb_connection_t;
+
 namespace tapisto::testing {
 
 // A small reader of the test's X server: root properties, pixels, windows.
@@ -29,7 +31,7 @@ public:
 
 private:
     uint32_t atom(const char* name);
-    struct xcb_connection_t* conn_ = nullptr;
+    xcb_connection_t* conn_ = nullptr;
     uint32_t root_ = 0;
     int width_ = 0, height_ = 0;
 };

@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include "core/conversions.h"
+#include "core/countdown.h"
 #include "core/startup.h"
 #include "form1_layout.h"
 #include "gauge_panel.h"
@@ -200,6 +201,8 @@ void Form1::Timer1_Timer()
         setWindowTitle(QString());
     else
         setWindowTitle(clockCaption(QDateTime::currentDateTime()));
+    if (m_.settings.Mode_Flag == 1)
+        CountdownTick(m_, p_, *this);
 }
 
 void Form1::setLeftTwips(float left)

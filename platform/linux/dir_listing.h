@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tapisto {
+
+// The names of the regular files in `folder` (symbolic links to regular files
+// count) whose names match `pattern`, sorted by name without regard to case.
+// Names beginning with a dot are left out. The pattern uses `*` and `?`,
+// matched without regard to case, and may list several patterns separated by
+// `;` ("*.bmp;*.dib"). Throws NumberedError when the folder cannot be read.
+std::vector<std::string> listMatchingFiles(const std::string& folder, const std::string& pattern);
+
+// The error number for an errno value from opening or reading a folder:
+// 76 (not found), 68 (device unavailable), 70 (permission denied) or 75.
+int listingErrorNumber(int errnoValue);
+
+// Whether `name` matches the wildcard `pattern`, without regard to case.
+bool wildcardMatches(const std::string& pattern, const std::string& name);
+
+}  // namespace tapisto

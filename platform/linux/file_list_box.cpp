@@ -1,0 +1,82 @@
+#include "platform/linux/file_list_box.h"
+
+#include "platform/linux/dir_listing.h"
+
+#include <QFile>
+
+namespace tapisto {
+
+FileListBox::FileListBox(QWidget* parent)
+    : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+void FileListBox::setPath(const std::string& path)
+{
+    // List first: a folder that cannot be read leaves everything as it was.
+    std::vector<std::string> names = listMatchingFiles(path, pattern_);
+    path_ = path;
+    fill(names);
+}
+
+std::string FileListBox::path() const
+{
+    return path_;
+}
+
+void FileListBox::setPattern(const std::string& pattern)
+{
+    if (path_.empty()) {
+        pattern_ = pattern;
+        return;
+    }
+    std::vector<std::string> names = listMatchingFiles(path_, pattern);
+    pattern_ = pattern;
+    fill(names);
+}
+
+std::string FileListBox::pattern() const
+{
+    return pattern_;
+}
+
+int FileListBox::listCount() const
+{
+    return static_cast<int>(names_.size());
+}
+
+std::string FileListBox::list(int index) const
+{
+    if (index < 0 || index >= listCount())
+        return {};
+    return names_[static_cast<size_t>(index)];
+}
+
+int FileListBox::listIndex() const
+{
+    return currentRow();
+}
+
+void FileListBox::setListIndex(int index)
+{
+    if (index == -1) {
+        setCurrentRow(-1);
+        clearSelection();
+    } else if (index >= 0 && index < listCount()) {
+        setCurrentRow(index);
+    }
+}
+
+void FileListBox::fill(const std::vector<std::string>& names)
+{
+    // Names are kept as the bytes the folder gave, so list(i) opens the same
+    // file even when its name is not valid UTF-8; the row shows it decoded.
+    names_ = names;
+    clear();
+    for (const std::string& n : names_)
+        addItem(QFile::decodeName(QByteArray(n.data(), qsizetype(n.size()))));
+    setCurrentRow(-1);
+}
+
+}  // namespace tapisto

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QListWidget>
+
+#include "platform/file_list.h"
+
+namespace tapisto {
+
+// The file list control: the matching files of one folder, one a row.
+// Starts with no folder (empty path, no entries) and the pattern "*".
+class FileListBox : public QListWidget, public FileList {
+    Q_OBJECT
+
+public:
+    explicit FileListBox(QWidget* parent = nullptr);
+
+    void setPath(const std::string& path) override;
+    std::string path() const override;
+    // Relists the current folder; on failure throws and keeps the old pattern
+    // and entries.
+    void setPattern(const std::string& pattern) override;
+    std::string pattern() const override;
+    int listCount() const override;
+    std::string list(int index) const override;
+    int listIndex() const override;
+    // -1 clears the selection; other values outside the list are ignored.
+    void setListIndex(int index) override;
+
+private:
+    void fill(const std::vector<std::string>& names);
+
+    std::string path_;
+    std::string pattern_ = "*";
+    std::vector<std::string> names_;
+};
+
+}  // namespace tapisto

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/program_end.h"
+
+namespace tapisto {
+
+// Ends the process on the spot: the standard streams are flushed, nothing
+// else runs (no atexit handlers, destructors, window close or save).
+class ProcessEnd : public ProgramEnd {
+public:
+    [[noreturn]] void endNow() override;
+};
+
+}  // namespace tapisto
