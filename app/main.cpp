@@ -3,6 +3,7 @@
 #include "core/module1.h"
 #include "platform/linux/linux_desktop.h"
 #include "platform/linux/linux_program_folder.h"
+#include "platform/linux/linux_system_info.h"
 #include "platform/linux/process_end.h"
 #include "platform/linux/qt_message_box.h"
 #include "platform/linux/qt_screen_metrics.h"
@@ -25,7 +26,9 @@ int main(int argc, char** argv)
     tapisto::LinuxProgramFolder programFolder;
     tapisto::QtScreenMetrics screen;
     tapisto::LinuxDesktop desktop;
-    tapisto::Platform platform{store, clock, random, messageBox, end, programFolder, screen, desktop};
+    tapisto::LinuxSystemInfo systemInfo;
+    tapisto::Platform platform{store, clock, random, messageBox, end, programFolder, screen, desktop,
+                               systemInfo};
     tapisto::Module1 module1;
 
     tapisto::Form1 form1(module1, platform);

@@ -17,6 +17,7 @@ class ProgramEnd;
 class ProgramFolder;
 class ScreenMetrics;
 class Desktop;
+class SystemInfo;
 
 // The platform services the core uses; the app wires the Linux ones, the
 // tests their doubles.
@@ -29,6 +30,7 @@ struct Platform {
     ProgramFolder& programFolder;
     ScreenMetrics& screen;
     Desktop& desktop;
+    SystemInfo& systemInfo;
 };
 
 // The program's shared state, one instance for the whole run. Every value

@@ -22,6 +22,7 @@
 #include "platform/random_source.h"
 #include "platform/screen_metrics.h"
 #include "platform/settings_store.h"
+#include "platform/system_info.h"
 
 namespace tapisto::testing {
 
@@ -237,6 +238,14 @@ private:
     int index_ = -1;
 };
 
+class FakeSystemInfo : public SystemInfo {
+public:
+    uint32_t GetSystemInfo() override { return processorType; }
+    uint64_t GlobalMemoryStatus() override { return totalPhys; }
+    uint32_t processorType = 586;
+    uint64_t totalPhys = 67108864;
+};
+
 // All the doubles together, wired into a Platform.
 struct FakePlatform {
     CallLog log;
@@ -248,7 +257,8 @@ struct FakePlatform {
     FakeProgramFolder programFolder;
     FakeScreen screen;
     RecordingDesktop desktop{&log};
-    Platform platform{store, clock, random, messageBox, end, programFolder, screen, desktop};
+    FakeSystemInfo systemInfo;
+    Platform platform{store, clock, random, messageBox, end, programFolder, screen, desktop, systemInfo};
 };
 
 }  // namespace tapisto::testing

@@ -11,6 +11,7 @@
 
 #include "tests/doubles/platform_doubles.h"
 #include "ui/main_window/form1.h"
+#include "ui/main_window/clock_caption.h"
 #include "ui/main_window/gauge_panel.h"
 
 using namespace tapisto;
@@ -102,15 +103,27 @@ TEST_F(Form1Fixture, TheCaptionIsBlankInMiniMode)
     EXPECT_TRUE(form.windowTitle().endsWith(QStringLiteral("\u3000Tapisto"))) << form.windowTitle().toStdString();
 }
 
-TEST(ClockCaption, FormatsTheInstant)
+TEST(ClockCaption, FormatsInstantsInTheLocale)
 {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_EQ(Form1::clockCaption(QDateTime(QDate(1998, 8, 1), QTime(15, 4, 5))),
-              QStringLiteral("'98 08/01 (Sat) PM 03:04:05\u3000Tapisto"));
-    EXPECT_EQ(Form1::clockCaption(QDateTime(QDate(2000, 1, 2), QTime(0, 30, 15))),
-              QStringLiteral("'00 01/02 (Sun) AM 12:30:15\u3000Tapisto"));
-    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-    EXPECT_EQ(Form1::clockCaption(QDateTime(QDate(1998, 8, 1), QTime(12, 0, 0))),
-              QStringLiteral("'98 08/01 (土) PM 12:00:00\u3000Tapisto"));
-    QLocale::setDefault(QLocale::system());
+    const QLocale en(QLocale::English, QLocale::UnitedStates);
+    const QLocale ja(QLocale::Japanese, QLocale::Japan);
+    const QLocale de(QLocale::German, QLocale::Germany);
+    const struct {
+        QDate date;
+        QTime time;
+        const QLocale& locale;
+        const char* caption;
+    } cases[] = {
+        {{1998, 8, 1}, {15, 4, 5}, ja, "'98 08/01 (土) PM 03:04:05"},
+        {{1998, 8, 1}, {15, 4, 5}, en, "'98 08/01 (Sat) PM 03:04:05"},
+        {{2026, 12, 22}, {0, 30, 15}, en, "'26 12/22 (Tue) AM 12:30:15"},
+        {{2026, 12, 22}, {12, 0, 0}, ja, "'26 12/22 (火) PM 12:00:00"},
+        {{2026, 12, 22}, {23, 59, 59}, en, "'26 12/22 (Tue) PM 11:59:59"},
+        {{2000, 1, 1}, {0, 0, 0}, ja, "'00 01/01 (土) AM 12:00:00"},
+        {{2000, 1, 1}, {11, 59, 59}, de, "'00 01.01 (Sa.) AM 11:59:59"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(clockCaption(QDateTime(c.date, c.time), c.locale),
+                  QString::fromUtf8(c.caption) + QStringLiteral("\u3000Tapisto"))
+            << c.caption;
 }

@@ -16,10 +16,13 @@
 #include "core/conversions.h"
 #include "core/countdown.h"
 #include "core/startup.h"
+#include "core/system_information.h"
+#include "clock_caption.h"
 #include "form1_layout.h"
 #include "gauge_panel.h"
 #include "platform/linux/file_list_box.h"
 #include "platform/screen_metrics.h"
+#include "platform/system_info.h"
 
 namespace tapisto {
 
@@ -177,24 +180,6 @@ void Form1::Command3_Click(int Index)
         ConfirmExit(m_, p_, *this);
 }
 
-QString Form1::clockCaption(const QDateTime& now)
-{
-    const QLocale locale;
-    const QDate d = now.date();
-    const QTime t = now.time();
-    const int hour12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
-    return QStringLiteral("'%1 %2/%3 (%4) %5 %6:%7:%8")
-               .arg(d.year() % 100, 2, 10, QChar('0'))
-               .arg(d.month(), 2, 10, QChar('0'))
-               .arg(d.day(), 2, 10, QChar('0'))
-               .arg(locale.dayName(d.dayOfWeek(), QLocale::ShortFormat))
-               .arg(t.hour() < 12 ? "AM" : "PM")
-               .arg(hour12, 2, 10, QChar('0'))
-               .arg(t.minute(), 2, 10, QChar('0'))
-               .arg(t.second(), 2, 10, QChar('0')) +
-           QStringLiteral("\u3000Tapisto");
-}
-
 void Form1::Timer1_Timer()
 {
     if (m_.settings.IconFlag != 0)
@@ -318,8 +303,16 @@ void Form1::setTimer1Enabled(bool enabled)
         Timer1_.stop();
 }
 
-void Form1::GetCpuType() {}
-void Form1::GetMemStatus() {}
+void Form1::GetCpuType()
+{
+    Label5_[0]->setText(QString::fromStdString(cpuTypeCaption(p_.systemInfo.GetSystemInfo())));
+}
+
+void Form1::GetMemStatus()
+{
+    const std::string separator = QLocale().groupSeparator().toStdString();
+    Label5_[1]->setText(QString::fromStdString(memoryCaption(p_.systemInfo.GlobalMemoryStatus(), separator)));
+}
 
 void Form1::ChIcon()
 {

@@ -57,9 +57,6 @@ public:
     void ChIcon() override;
     void ApplyTopmost(bool topmost) override;
 
-    // The clock caption of `now`.
-    static QString clockCaption(const QDateTime& now);
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
