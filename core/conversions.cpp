@@ -76,6 +76,42 @@ double leadingNumber(std::string_view text)
     return strtod_l(number.c_str(), nullptr, cLocale);
 }
 
+std::optional<double> textToNumber(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return std::nullopt;
+    const auto last = text.find_last_not_of(" \t");
+    const std::string_view body = text.substr(first, last - first + 1);
+    // The whole body must match: sign, digits with one optional point, and
+    // an optional exponent with digits.
+    size_t i = 0, digits = 0;
+    if (i < body.size() && (body[i] == '+' || body[i] == '-'))
+        ++i;
+    while (i < body.size() && isDigit(body[i]))
+        ++i, ++digits;
+    if (i < body.size() && body[i] == '.') {
+        ++i;
+        while (i < body.size() && isDigit(body[i]))
+            ++i, ++digits;
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (i < body.size() && (body[i] == 'e' || body[i] == 'E')) {
+        ++i;
+        if (i < body.size() && (body[i] == '+' || body[i] == '-'))
+            ++i;
+        size_t expDigits = 0;
+        while (i < body.size() && isDigit(body[i]))
+            ++i, ++expDigits;
+        if (expDigits == 0)
+            return std::nullopt;
+    }
+    if (i != body.size())
+        return std::nullopt;
+    return leadingNumber(body);
+}
+
 int32_t roundToInt32(double value) { return roundSaturating<int32_t>(value); }
 int16_t roundToInt16(double value) { return roundSaturating<int16_t>(value); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,11 @@ namespace tapisto {
 // exponent (E and digits) is accepted, and a text that does not start with a
 // number gives 0. Out-of-range exponents give +-infinity or 0.
 double leadingNumber(std::string_view text);
+
+// A text that is a number as a whole (blanks around it allowed, a point as
+// the decimal separator, an exponent accepted), or nothing for any other
+// text, the empty text included.
+std::optional<double> textToNumber(std::string_view text);
 
 // Nearest integer, a half going to the even neighbour. A value the type
 // cannot hold saturates to the nearest value it can (NaN gives 0).

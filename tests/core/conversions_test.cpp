@@ -102,3 +102,18 @@ TEST(Twips, ToPixelsRoundsHalfToEven)
     EXPECT_EQ(twipsToPixels(FLT_MAX, 15), 2147483647);
     EXPECT_EQ(twipsToPixels(100, 0), 0);
 }
+
+TEST(TextToNumber, AcceptsOnlyAWholeNumber)
+{
+    const struct {
+        const char* text;
+        std::optional<double> expected;
+    } cases[] = {
+        {"1", 1},       {"1200", 1200},   {" 0.5 ", 0.5}, {"1200.5", 1200.5}, {"-3", -3},
+        {"1e3", 1000},  {"2.5E-1", 0.25}, {"abc", {}},    {"", {}},           {"  ", {}},
+        {"10min", {}},  {"1 0", {}},      {"1,5", {}},    {".", {}},          {"1e", {}},
+        {"+", {}},      {"１０", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(textToNumber(c.text), c.expected) << '"' << c.text << '"';
+}

@@ -166,6 +166,11 @@ void Form1::buildControls()
     Option1_[0] = findChild<QRadioButton*>("Option1_0");
     Option1_[1] = findChild<QRadioButton*>("Option1_1");
     Option1_[1]->setChecked(true);
+    for (int i = 0; i < 2; ++i)
+        connect(Option1_[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                Option1_Click(i);
+        });
 
     connect(findChild<QPushButton*>("Command3_0"), &QPushButton::clicked, this, [this] { Command3_Click(0); });
     connect(findChild<QPushButton*>("Command3_1"), &QPushButton::clicked, this, [this] { Command3_Click(1); });
@@ -176,8 +181,12 @@ void Form1::Form_Load() { tapisto::Form_Load(m_, p_, *this); }
 
 void Form1::Command3_Click(int Index)
 {
-    if (Index == 2)
-        ConfirmExit(m_, p_, *this);
+    switch (Index) {
+    case 0: openSettingsPanel(); break;
+    case 1: acceptSettings(); break;
+    case 2: ConfirmExit(m_, p_, *this); break;
+    default: break;
+    }
 }
 
 void Form1::Timer1_Timer()

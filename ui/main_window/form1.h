@@ -28,6 +28,7 @@ public:
     void Form_Load();
     void Command3_Click(int Index);
     void Timer1_Timer();
+    void Option1_Click(int Index);
 
     // MainWindow
     float leftTwips() const override { return leftTwips_; }
@@ -68,6 +69,10 @@ private:
     void placeWindow();
     QPoint frameOffset() const;
     void setOuterWidthTwips(float width);
+    void openSettingsPanel();
+    void acceptSettings();
+    void pointFile1Back(const std::string& folder);
+    int16_t check1Value() const;
 
     Module1& m_;
     Platform& p_;
