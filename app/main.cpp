@@ -5,6 +5,8 @@
 #include "platform/linux/linux_program_folder.h"
 #include "platform/linux/linux_system_info.h"
 #include "platform/linux/process_end.h"
+#include "platform/linux/qt_cursor.h"
+#include "platform/linux/qt_event_loop.h"
 #include "platform/linux/qt_message_box.h"
 #include "platform/linux/qt_screen_metrics.h"
 #include "platform/linux/qt_settings_store.h"
@@ -27,8 +29,10 @@ int main(int argc, char** argv)
     tapisto::QtScreenMetrics screen;
     tapisto::LinuxDesktop desktop;
     tapisto::LinuxSystemInfo systemInfo;
-    tapisto::Platform platform{store, clock, random, messageBox, end, programFolder, screen, desktop,
-                               systemInfo};
+    tapisto::QtCursor cursor;
+    tapisto::QtEventLoop events;
+    tapisto::Platform platform{store,  clock,   random,     messageBox, end,   programFolder,
+                               screen, desktop, systemInfo, cursor,     events};
     tapisto::Module1 module1;
 
     tapisto::Form1 form1(module1, platform);

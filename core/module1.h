@@ -6,6 +6,7 @@
 #include "core/countdown.h"
 #include "core/settings.h"
 #include "core/wallpaper_table.h"
+#include "platform/cursor.h"
 
 namespace tapisto {
 
@@ -18,6 +19,8 @@ class ProgramFolder;
 class ScreenMetrics;
 class Desktop;
 class SystemInfo;
+class Cursor;
+class EventLoop;
 
 // The platform services the core uses; the app wires the Linux ones, the
 // tests their doubles.
@@ -31,6 +34,8 @@ struct Platform {
     ScreenMetrics& screen;
     Desktop& desktop;
     SystemInfo& systemInfo;
+    Cursor& cursor;
+    EventLoop& events;
 };
 
 // The program's shared state, one instance for the whole run. Every value
@@ -43,7 +48,10 @@ struct Module1 {
     int16_t SettingsOpen = 0;
     int32_t WindowWidthPx = 0;
     int32_t WindowHeightPx = 0;
-    bool Dragging = false;
+    int16_t Dragging = 0;
+    POINT CursorPos;
+    int32_t DragOffsetX = 0;
+    int32_t DragOffsetY = 0;
 
     std::string SavedPathName;
     int16_t SavedCount = 0;

@@ -90,7 +90,7 @@ void Form_Load(Module1& m, Platform& p, MainWindow& window)
     // The check box has three states; any other stored value shows unticked.
     const int16_t conf = m.settings.ConfFlag;
     window.setCheck1(conf >= 0 && conf <= 2 ? conf : 0);
-    m.Dragging = false;                                       // 9
+    m.Dragging = 0;                                           // 9
     MeasureWindow(m, p, window);                              // 10
     if (m.settings.ConfFlag == 1)
         window.ApplyTopmost(true);

@@ -5,6 +5,7 @@
 // an in-memory store, and an end that unwinds instead of exiting.
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -13,6 +14,8 @@
 
 #include "core/module1.h"
 #include "platform/clock.h"
+#include "platform/cursor.h"
+#include "platform/event_loop.h"
 #include "platform/desktop.h"
 #include "platform/file_list.h"
 #include "platform/message_box.h"
@@ -246,6 +249,41 @@ public:
     uint64_t totalPhys = 67108864;
 };
 
+// A cursor moved by the test; positions are taken in turn, the last one stays.
+class ScriptedCursor : public Cursor {
+public:
+    bool GetCursorPos(POINT& point) override
+    {
+        if (positions.size() > 1) {
+            point = positions.front();
+            positions.pop_front();
+        } else if (!positions.empty()) {
+            point = positions.front();
+        }
+        ++reads;
+        return true;
+    }
+    bool leftButtonHeld() override { return held; }
+    std::deque<POINT> positions{{0, 0}};
+    bool held = true;
+    int reads = 0;
+};
+
+// Each yield runs the test's stand-in for the events that arrive.
+class ScriptedEventLoop : public EventLoop {
+public:
+    void yield(int maxWaitMs) override
+    {
+        lastWaitMs = maxWaitMs;
+        ++passes;
+        if (onYield)
+            onYield(passes);
+    }
+    std::function<void(int pass)> onYield;
+    int passes = 0;
+    int lastWaitMs = -1;
+};
+
 // All the doubles together, wired into a Platform.
 struct FakePlatform {
     CallLog log;
@@ -258,7 +296,10 @@ struct FakePlatform {
     FakeScreen screen;
     RecordingDesktop desktop{&log};
     FakeSystemInfo systemInfo;
-    Platform platform{store, clock, random, messageBox, end, programFolder, screen, desktop, systemInfo};
+    ScriptedCursor cursor;
+    ScriptedEventLoop events;
+    Platform platform{store,   clock,   random,     messageBox, end,   programFolder,
+                      screen,  desktop, systemInfo, cursor,     events};
 };
 
 }  // namespace tapisto::testing

@@ -20,6 +20,7 @@
 #include "clock_caption.h"
 #include "form1_layout.h"
 #include "gauge_panel.h"
+#include "mouse_label.h"
 #include "platform/linux/file_list_box.h"
 #include "platform/screen_metrics.h"
 #include "platform/system_info.h"
@@ -103,7 +104,7 @@ void Form1::buildControls()
             w = SSPanel1_ = new GaugePanel(parent);
             break;
         case ControlKind::Label: {
-            auto* label = new QLabel(caption, parent);
+            auto* label = new MouseLabel(caption, parent);
             if (spec.centred)
                 label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
             w = label;
@@ -172,9 +173,29 @@ void Form1::buildControls()
                 Option1_Click(i);
         });
 
+    connectMouseHandlers();
     connect(findChild<QPushButton*>("Command3_0"), &QPushButton::clicked, this, [this] { Command3_Click(0); });
     connect(findChild<QPushButton*>("Command3_1"), &QPushButton::clicked, this, [this] { Command3_Click(1); });
     connect(findChild<QPushButton*>("Command3_2"), &QPushButton::clicked, this, [this] { Command3_Click(2); });
+}
+
+void Form1::connectMouseHandlers()
+{
+    for (int i = 0; i < 2; ++i) {
+        connect(findChild<MouseLabel*>(QString("Label4_%1").arg(i)), &MouseLabel::mousePressed, this,
+                [this, i](Qt::MouseButton b, Qt::KeyboardModifiers k) { Label4_MouseDown(i, buttonCode(b), shiftCode(k)); });
+        connect(findChild<MouseLabel*>(QString("Label5_%1").arg(i)), &MouseLabel::mousePressed, this,
+                [this, i](Qt::MouseButton b, Qt::KeyboardModifiers k) { Label5_MouseDown(i, buttonCode(b), shiftCode(k)); });
+    }
+    auto* label7 = findChild<MouseLabel*>("Label7");
+    connect(label7, &MouseLabel::mousePressed, this,
+            [this](Qt::MouseButton b, Qt::KeyboardModifiers k) { Label7_MouseDown(buttonCode(b), shiftCode(k)); });
+    connect(label7, &MouseLabel::mouseReleased, this, [this] { Label7_MouseUp(); });
+    connect(label7, &MouseLabel::doubleClicked, this, [this] { Label7_DblClick(); });
+    connect(SSPanel1_, &GaugePanel::mousePressed, this,
+            [this](Qt::MouseButton b, Qt::KeyboardModifiers k) { SSPanel1_MouseDown(buttonCode(b), shiftCode(k)); });
+    connect(SSPanel1_, &GaugePanel::mouseReleased, this, [this] { SSPanel1_MouseUp(); });
+    connect(SSPanel1_, &GaugePanel::doubleClicked, this, [this] { SSPanel1_DblClick(); });
 }
 
 void Form1::Form_Load() { tapisto::Form_Load(m_, p_, *this); }
@@ -321,13 +342,6 @@ void Form1::GetMemStatus()
 {
     const std::string separator = QLocale().groupSeparator().toStdString();
     Label5_[1]->setText(QString::fromStdString(memoryCaption(p_.systemInfo.GlobalMemoryStatus(), separator)));
-}
-
-void Form1::ChIcon()
-{
-    setWindowTitle(QString());
-    setHeightTwips(216 + 40);
-    setOuterWidthTwips(2340);
 }
 
 void Form1::ApplyTopmost(bool topmost)

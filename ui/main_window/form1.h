@@ -29,6 +29,15 @@ public:
     void Command3_Click(int Index);
     void Timer1_Timer();
     void Option1_Click(int Index);
+    void Label4_MouseDown(int Index, int Button, int Shift);
+    void Label5_MouseDown(int Index, int Button, int Shift);
+    void Label7_DblClick();
+    void SSPanel1_DblClick();
+    void Label7_MouseDown(int Button, int Shift);
+    void SSPanel1_MouseDown(int Button, int Shift);
+    void Label7_MouseUp();
+    void SSPanel1_MouseUp();
+    void MoveForm();
 
     // MainWindow
     float leftTwips() const override { return leftTwips_; }
@@ -69,6 +78,9 @@ private:
     void placeWindow();
     QPoint frameOffset() const;
     void setOuterWidthTwips(float width);
+    void leaveMiniMode();
+    void startDrag();
+    void connectMouseHandlers();
     void openSettingsPanel();
     void acceptSettings();
     void pointFile1Back(const std::string& folder);

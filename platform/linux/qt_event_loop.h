@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/event_loop.h"
+
+namespace tapisto {
+
+class QtEventLoop : public EventLoop {
+public:
+    void yield(int maxWaitMs) override;
+};
+
+}  // namespace tapisto

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "core/countdown.h"
+#include "tests/doubles/platform_doubles.h"
+#include "ui/main_window/form1.h"
+
+using namespace tapisto;
+using namespace tapisto::testing;
+
+namespace {
+
+struct MiniWorld {
+    QTemporaryDir pics;
+    FakePlatform fp;
+    Module1 m;
+    std::unique_ptr<Form1> form;
+
+    explicit MiniWorld(bool mini = false)
+    {
+        for (const char* name : {"a.bmp", "b.bmp"}) {
+            QFile f(pics.filePath(name));
+            f.open(QIODevice::WriteOnly);
+        }
+        fp.store.put("PathName", pics.path().toStdString());
+        fp.store.put("IconFlag", mini ? "1" : "0");
+        fp.random.draws = {0.0f};
+        form = std::make_unique<Form1>(m, fp.platform);
+        form->Form_Load();
+        fp.desktop.calls.clear();
+    }
+};
+
+enum class Control { Label4_0, Label4_1, Label5_0, Label5_1, Label7, SSPanel1 };
+enum class Outcome { Nothing, EntersMini, ChangesWallpaper, FallsDue, Restarts, Drags };
+
+void press(Form1& f, Control c, int button, int shift)
+{
+    switch (c) {
+    case Control::Label4_0: f.Label4_MouseDown(0, button, shift); break;
+    case Control::Label4_1: f.Label4_MouseDown(1, button, shift); break;
+    case Control::Label5_0: f.Label5_MouseDown(0, button, shift); break;
+    case Control::Label5_1: f.Label5_MouseDown(1, button, shift); break;
+    case Control::Label7: f.Label7_MouseDown(button, shift); break;
+    case Control::SSPanel1: f.SSPanel1_MouseDown(button, shift); break;
+    }
+}
+
+}  // namespace
+
+TEST(MiniModeHandlers, PressesDoWhatTheirButtonAndModifiersSay)
+{
+    const struct {
+        Control control;
+        int button, shift;
+        bool mini;
+        Outcome outcome;
+    } cases[] = {
+        {Control::Label4_0, 1, 1, false, Outcome::EntersMini},
+        {Control::Label4_1, 2, 1, false, Outcome::EntersMini},
+        {Control::Label5_0, 4, 1, false, Outcome::EntersMini},
+        {Control::Label5_1, 1, 1, false, Outcome::EntersMini},
+        {Control::Label4_0, 1, 3, false, Outcome::Nothing},  // Shift with Ctrl is not Shift
+        {Control::Label5_1, 1, 0, false, Outcome::Nothing},
+        {Control::Label7, 2, 1, false, Outcome::ChangesWallpaper},
+        {Control::Label7, 2, 1, true, Outcome::ChangesWallpaper},
+        {Control::Label7, 2, 0, true, Outcome::Nothing},
+        {Control::Label7, 1, 0, false, Outcome::Nothing},  // a title bar moves it then
+        {Control::Label7, 1, 0, true, Outcome::Drags},
+        {Control::Label7, 1, 1, true, Outcome::Drags},
+        {Control::SSPanel1, 2, 1, false, Outcome::FallsDue},
+        {Control::SSPanel1, 2, 0, false, Outcome::Restarts},
+        {Control::SSPanel1, 2, 3, false, Outcome::Restarts},
+        {Control::SSPanel1, 2, 4, true, Outcome::Restarts},
+        {Control::SSPanel1, 1, 0, false, Outcome::Nothing},
+        {Control::SSPanel1, 1, 0, true, Outcome::Drags},
+        {Control::SSPanel1, 4, 0, true, Outcome::Nothing},
+    };
+    for (const auto& c : cases) {
+        MiniWorld w(c.mini);
+        const std::string what = "control " + std::to_string(int(c.control)) + " button " +
+                                 std::to_string(c.button) + " shift " + std::to_string(c.shift) +
+                                 (c.mini ? " mini" : "");
+        w.fp.clock.seconds = 40000.4f;
+        w.m.countdown.CountdownStart = 39000;
+        w.m.wallpapers.CurrentIndex = 1;
+        w.fp.events.onYield = [&](int) { w.form->SSPanel1_MouseUp(); };
+        press(*w.form, c.control, c.button, c.shift);
+
+        EXPECT_EQ(w.m.settings.IconFlag, c.outcome == Outcome::EntersMini || c.mini ? 1 : 0) << what;
+        EXPECT_EQ(w.fp.desktop.calls.size(), c.outcome == Outcome::ChangesWallpaper ? 1u : 0u) << what;
+        EXPECT_EQ(w.m.wallpapers.CurrentIndex, 1) << what;
+        EXPECT_EQ(w.fp.events.passes > 0, c.outcome == Outcome::Drags) << what;
+        EXPECT_EQ(w.m.Dragging, 0) << what;
+        const int32_t start = c.outcome == Outcome::FallsDue   ? 40000 - 600
+                              : c.outcome == Outcome::Restarts ? 40000
+                                                               : 39000;
+        EXPECT_EQ(w.m.countdown.CountdownStart, start) << what;
+        if (c.outcome == Outcome::EntersMini) {
+            EXPECT_EQ(w.form->windowTitle(), "") << what;
+            EXPECT_EQ(w.form->frameGeometry().width(), 156) << what;  // 2340 twips
+            EXPECT_EQ(w.form->frameGeometry().height(), 17) << what;  // 256 twips
+        }
+    }
+}
+
+TEST(MiniModeDrag, TheStripKeepsItsGrabOffsetAndMovesOnceMoreAfterTheRelease)
+{
+    MiniWorld w(true);
+    w.form->setLeftTwips(1500);  // 100 px
+    w.form->setTopTwips(750);    // 50 px
+    // Pressed 10 px right of the left edge and 4 px below the top.
+    w.fp.cursor.positions = {{110, 54}, {200, 100}, {250, 120}, {260, 125}};
+    w.fp.events.onYield = [&](int pass) {
+        if (pass == 3)
+            w.form->Label7_MouseUp();
+    };
+    w.form->Label7_MouseDown(1, 0);
+    EXPECT_EQ(w.fp.events.passes, 3);
+    EXPECT_EQ(w.fp.events.lastWaitMs, 16) << "a pass waits for events, not spins";
+    EXPECT_EQ(w.m.DragOffsetX, 150);
+    EXPECT_EQ(w.m.DragOffsetY, 60);
+    EXPECT_EQ(w.form->leftTwips(), 260 * 15 - 150);
+    EXPECT_EQ(w.form->topTwips(), 125 * 15 - 60);
+    EXPECT_EQ(w.form->frameGeometry().topLeft(), QPoint(250, 121));
+}
+
+TEST(MiniModeDrag, EndsWhenTheLeftButtonIsFoundUp)
+{
+    MiniWorld w(true);
+    w.fp.events.onYield = [&](int pass) {
+        if (pass == 2)
+            w.fp.cursor.held = false;  // released over another window
+    };
+    w.form->SSPanel1_MouseDown(1, 0);
+    EXPECT_EQ(w.fp.events.passes, 2);
+    EXPECT_EQ(w.m.Dragging, 0);
+}
+
+TEST(MiniModeLeave, ADoubleClickInMiniModeDragsThenRestoresTheCompactWindow)
+{
+    MiniWorld w(true);
+    EXPECT_EQ(w.form->windowTitle(), "");
+    w.fp.events.onYield = [&](int) { w.form->SSPanel1_MouseUp(); };
+    w.form->SSPanel1_MouseDown(1, 0);  // the first press of the double-click
+    EXPECT_EQ(w.fp.events.passes, 1);
+    w.form->SSPanel1_DblClick();
+    EXPECT_EQ(w.m.settings.IconFlag, 0);
+    EXPECT_TRUE(w.form->windowTitle().endsWith(QStringLiteral("\u3000Tapisto")));
+    EXPECT_EQ(w.form->frameGeometry().width(), 194);  // 2916 twips
+    EXPECT_EQ(w.form->frameGeometry().height(), 63);  // 940 twips
+
+    w.form->SSPanel1_DblClick();  // outside mini mode: nothing
+    EXPECT_EQ(w.form->frameGeometry().height(), 63);
+}
+
+TEST(MiniModeLeave, MiniModeWhileThePanelIsOpenKeepsTheCountdownPaused)
+{
+    MiniWorld w;
+    w.form->Command3_Click(0);
+    EXPECT_EQ(w.form->frameGeometry().height(), 220);
+    w.form->Label4_MouseDown(0, 1, 1);
+    EXPECT_EQ(w.m.SettingsOpen, 1);
+    w.form->Label7_DblClick();
+    EXPECT_EQ(w.form->frameGeometry().height(), 63);
+    EXPECT_EQ(w.m.SettingsOpen, 1);
+}
