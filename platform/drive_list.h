@@ -17,7 +17,7 @@ public:
     // The selected drive's root.
     virtual std::string drive() const = 0;
     virtual int listCount() const = 0;
-    // The entry's text: it begins with the volume's root path.
+    // The entry's text: the volume's root path.
     virtual std::string list(int index) const = 0;
     virtual int listIndex() const = 0;
     // Runs when the selected drive changes, by code or by the user.
