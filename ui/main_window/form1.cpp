@@ -4,11 +4,9 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWindow>
@@ -20,56 +18,13 @@
 #include "clock_caption.h"
 #include "form1_layout.h"
 #include "gauge_panel.h"
-#include "mouse_label.h"
+#include "ui/common/mouse_label.h"
 #include "platform/linux/file_list_box.h"
 #include "platform/screen_metrics.h"
 #include "platform/system_info.h"
 
 namespace tapisto {
 
-namespace {
-
-// The rounded rectangle behind the timed-mode option.
-class RoundedShape : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(Qt::black, 2));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
-    }
-};
-
-void applyColours(QWidget* w, const ControlSpec& spec)
-{
-    QPalette pal = w->palette();
-    if (spec.back) {
-        pal.setColor(QPalette::Window, fromBgr(*spec.back));
-        pal.setColor(QPalette::Button, fromBgr(*spec.back));
-        w->setAutoFillBackground(true);
-    }
-    if (spec.fore) {
-        pal.setColor(QPalette::WindowText, fromBgr(*spec.fore));
-        pal.setColor(QPalette::ButtonText, fromBgr(*spec.fore));
-    }
-    w->setPalette(pal);
-}
-
-void applyFont(QWidget* w, const FontSpec& font)
-{
-    if (!font.family)
-        return;
-    QFont f(QString::fromUtf8(font.family));
-    f.setPointSizeF(font.points);
-    f.setBold(font.bold);
-    w->setFont(f);
-}
-
-}  // namespace
 
 Form1::Form1(Module1& m, Platform& p) : QWidget(nullptr), m_(m), p_(p)
 {
@@ -77,10 +32,7 @@ Form1::Form1(Module1& m, Platform& p) : QWidget(nullptr), m_(m), p_(p)
     // A tool window: no task-bar button, and no close, minimise or maximise box.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle("Tapisto");
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, fromBgr(kTeal));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    applyColours(this, kTeal, std::nullopt);
     buildControls();
     setFixedSize(px(kClientWidthTwips), py(kClientHeightTwips));
 
@@ -95,65 +47,13 @@ int Form1::py(float twips) const { return twipsToPixels(twips, p_.screen.twipsPe
 
 void Form1::buildControls()
 {
-    for (const ControlSpec& spec : form1Layout()) {
-        QWidget* parent = spec.parent ? findChild<QWidget*>(spec.parent) : this;
-        const QString caption = QString::fromUtf8(spec.caption);
-        QWidget* w = nullptr;
-        switch (spec.kind) {
-        case ControlKind::Gauge:
-            w = SSPanel1_ = new GaugePanel(parent);
-            break;
-        case ControlKind::Label: {
-            auto* label = new MouseLabel(caption, parent);
-            if (spec.centred)
-                label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-            w = label;
-            break;
-        }
-        case ControlKind::Button: {
-            auto* button = new QPushButton(caption, parent);
-            button->setAutoDefault(false);
-            w = button;
-            break;
-        }
-        case ControlKind::Frame:
-            w = new QGroupBox(caption, parent);
-            break;
-        case ControlKind::TextBox:
-            w = new QLineEdit(parent);
-            break;
-        case ControlKind::Option:
-            w = new QRadioButton(caption, parent);
-            break;
-        case ControlKind::CheckBox: {
-            auto* box = new QCheckBox(caption, parent);
-            box->setTristate(true);
-            w = box;
-            break;
-        }
-        case ControlKind::Shape:
-            w = new RoundedShape(parent);
-            w->setAttribute(Qt::WA_TransparentForMouseEvents);
-            break;
-        case ControlKind::Line: {
-            auto* line = new QFrame(parent);
-            line->setFrameShape(QFrame::HLine);
-            line->setLineWidth(3);
-            w = line;
-            break;
-        }
-        case ControlKind::FileList:
-            w = File1_ = new FileListBox(parent);
-            File1_->setPattern("*.bmp");
-            break;
-        }
-        w->setObjectName(spec.name);
-        const int height = spec.kind == ControlKind::Line ? 3 : py(spec.height);
-        w->setGeometry(px(spec.left), py(spec.top) - (spec.kind == ControlKind::Line ? 1 : 0),
-                       px(spec.width), height);
-        applyColours(w, spec);
-        applyFont(w, spec.font);
-    }
+    tapisto::buildControls(this, form1Layout(), p_.screen, [this](const ControlSpec& spec, QWidget* parent) -> QWidget* {
+        if (spec.kind == ControlKind::Gauge)
+            return SSPanel1_ = new GaugePanel(parent);
+        File1_ = new FileListBox(parent);
+        File1_->setPattern("*.bmp");
+        return File1_;
+    });
     // The rounded rectangle lies behind the controls drawn over it.
     if (auto* shape = findChild<QWidget*>("Shape1"))
         shape->lower();

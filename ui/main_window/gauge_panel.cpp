@@ -5,12 +5,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace tapisto {
+#include "ui/common/control_table.h"
 
-QColor fromBgr(uint32_t bgr)
-{
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
+namespace tapisto {
 
 GaugePanel::GaugePanel(QWidget* parent) : QWidget(parent)
 {

@@ -34,7 +34,4 @@ private:
     uint32_t bgr_ = 0x00FF0000;
 };
 
-// 0x00BBGGRR as the toolkit's colour.
-QColor fromBgr(uint32_t bgr);
-
 }  // namespace tapisto

@@ -1,0 +1,133 @@
+#include "control_table.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "core/conversions.h"
+#include "mouse_label.h"
+#include "picture_box.h"
+#include "platform/screen_metrics.h"
+
+namespace tapisto {
+
+namespace {
+
+// A rounded rectangle drawn behind the controls over it.
+class RoundedShape : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Qt::black, 2));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+    }
+};
+
+QWidget* makeCommon(const ControlSpec& spec, QWidget* parent)
+{
+    const QString caption = QString::fromUtf8(spec.caption);
+    switch (spec.kind) {
+    case ControlKind::Label: {
+        auto* label = new MouseLabel(caption, parent);
+        if (spec.centred)
+            label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        return label;
+    }
+    case ControlKind::Button: {
+        auto* button = new QPushButton(caption, parent);
+        button->setAutoDefault(false);
+        return button;
+    }
+    case ControlKind::Frame:
+        return new QGroupBox(caption, parent);
+    case ControlKind::TextBox:
+        return new QLineEdit(parent);
+    case ControlKind::Option:
+        return new QRadioButton(caption, parent);
+    case ControlKind::CheckBox: {
+        auto* box = new QCheckBox(caption, parent);
+        box->setTristate(true);
+        return box;
+    }
+    case ControlKind::Shape: {
+        auto* shape = new RoundedShape(parent);
+        shape->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return shape;
+    }
+    case ControlKind::Line: {
+        auto* line = new QFrame(parent);
+        line->setFrameShape(QFrame::HLine);
+        line->setLineWidth(3);
+        return line;
+    }
+    case ControlKind::Picture:
+        return new PictureBox(parent);
+    default:
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+QColor fromBgr(uint32_t bgr)
+{
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+void applyColours(QWidget* w, std::optional<uint32_t> back, std::optional<uint32_t> fore)
+{
+    QPalette pal = w->palette();
+    if (back) {
+        pal.setColor(QPalette::Window, fromBgr(*back));
+        pal.setColor(QPalette::Button, fromBgr(*back));
+        pal.setColor(QPalette::Base, fromBgr(*back));
+        w->setAutoFillBackground(true);
+    }
+    if (fore) {
+        pal.setColor(QPalette::WindowText, fromBgr(*fore));
+        pal.setColor(QPalette::ButtonText, fromBgr(*fore));
+        pal.setColor(QPalette::Text, fromBgr(*fore));
+    }
+    w->setPalette(pal);
+}
+
+void applyFont(QWidget* w, const FontSpec& font)
+{
+    if (!font.family)
+        return;
+    QFont f(QString::fromUtf8(font.family));
+    f.setPointSizeF(font.points);
+    f.setBold(font.bold);
+    w->setFont(f);
+}
+
+void buildControls(QWidget* window, std::span<const ControlSpec> table, ScreenMetrics& screen,
+                   const MakeControl& makeOwn)
+{
+    const float tx = screen.twipsPerPixelX(), ty = screen.twipsPerPixelY();
+    for (const ControlSpec& spec : table) {
+        QWidget* parent = spec.parent ? window->findChild<QWidget*>(spec.parent) : window;
+        QWidget* w = makeCommon(spec, parent);
+        if (!w)
+            w = makeOwn(spec, parent);
+        w->setObjectName(spec.name);
+        if (spec.kind == ControlKind::Line)  // a 3-pixel line centred on its top
+            w->setGeometry(twipsToPixels(spec.left, tx), twipsToPixels(spec.top, ty) - 1,
+                           twipsToPixels(spec.width, tx), 3);
+        else
+            w->setGeometry(twipsToPixels(spec.left, tx), twipsToPixels(spec.top, ty),
+                           twipsToPixels(spec.width, tx), twipsToPixels(spec.height, ty));
+        applyColours(w, spec.back, spec.fore);
+        applyFont(w, spec.font);
+    }
+}
+
+}  // namespace tapisto
