@@ -12,6 +12,7 @@
 #include "platform/linux/qt_settings_store.h"
 #include "platform/linux/system_clock.h"
 #include "platform/linux/system_random.h"
+#include "platform/linux/x11_window_system.h"
 #include "ui/main_window/fonts.h"
 #include "ui/main_window/form1.h"
 
@@ -35,7 +36,8 @@ int main(int argc, char** argv)
                                screen, desktop, systemInfo, cursor,     events};
     tapisto::Module1 module1;
 
-    tapisto::Form1 form1(module1, platform);
+    tapisto::X11WindowSystem windows;
+    tapisto::Form1 form1(module1, platform, windows);
     messageBox.setParent(&form1);
     form1.Form_Load();
     return app.exec();

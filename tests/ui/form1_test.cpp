@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "tests/doubles/platform_doubles.h"
+#include "tests/doubles/recording_window_system.h"
 #include "ui/main_window/form1.h"
 #include "ui/main_window/clock_caption.h"
 #include "ui/main_window/gauge_panel.h"
@@ -22,6 +23,7 @@ namespace {
 struct Form1Fixture : ::testing::Test {
     QTemporaryDir pics;
     FakePlatform fp;
+    RecordingWindowSystem windows;
     Module1 m;
 
     Form1Fixture()
@@ -49,7 +51,7 @@ TEST_F(Form1Fixture, StartUpFillsTheControls)
     fp.store.put("ConfFlag", "2");
     fp.store.put("IntervalTime", "25");
     fp.random.draws = {0.0f};
-    Form1 form(m, fp.platform);
+    Form1 form(m, fp.platform, windows);
     form.Form_Load();
 
     EXPECT_EQ(m.wallpapers.WallpaperCount, 2);
@@ -71,7 +73,7 @@ TEST_F(Form1Fixture, StartUpFillsTheControls)
 TEST_F(Form1Fixture, StartUpModeShowsTheTitleOverTheGauge)
 {
     fp.store.put("Mode_Flag", "0");
-    Form1 form(m, fp.platform);
+    Form1 form(m, fp.platform, windows);
     form.Form_Load();
     EXPECT_FALSE(child<GaugePanel>(form, "SSPanel1")->isVisible());
     EXPECT_TRUE(child<QLabel>(form, "Label7")->isVisible());
@@ -82,7 +84,7 @@ TEST_F(Form1Fixture, StartUpModeShowsTheTitleOverTheGauge)
 
 TEST_F(Form1Fixture, ACloseFromOutsideSavesTheSettings)
 {
-    Form1 form(m, fp.platform);
+    Form1 form(m, fp.platform, windows);
     form.Form_Load();
     form.close();
     EXPECT_EQ(fp.store.stored("PathName"), pics.path().toStdString());
@@ -94,7 +96,7 @@ TEST_F(Form1Fixture, ACloseFromOutsideSavesTheSettings)
 TEST_F(Form1Fixture, TheCaptionIsBlankInMiniMode)
 {
     fp.store.put("IconFlag", "1");
-    Form1 form(m, fp.platform);
+    Form1 form(m, fp.platform, windows);
     form.Form_Load();
     form.Timer1_Timer();
     EXPECT_EQ(form.windowTitle(), "");

@@ -5,6 +5,7 @@
 
 #include "core/countdown.h"
 #include "tests/doubles/platform_doubles.h"
+#include "tests/doubles/recording_window_system.h"
 #include "ui/main_window/form1.h"
 
 using namespace tapisto;
@@ -15,6 +16,7 @@ namespace {
 struct MiniWorld {
     QTemporaryDir pics;
     FakePlatform fp;
+    RecordingWindowSystem windows;
     Module1 m;
     std::unique_ptr<Form1> form;
 
@@ -27,7 +29,7 @@ struct MiniWorld {
         fp.store.put("PathName", pics.path().toStdString());
         fp.store.put("IconFlag", mini ? "1" : "0");
         fp.random.draws = {0.0f};
-        form = std::make_unique<Form1>(m, fp.platform);
+        form = std::make_unique<Form1>(m, fp.platform, windows);
         form->Form_Load();
         fp.desktop.calls.clear();
     }
@@ -124,7 +126,8 @@ TEST(MiniModeDrag, TheStripKeepsItsGrabOffsetAndMovesOnceMoreAfterTheRelease)
     EXPECT_EQ(w.m.DragOffsetY, 60);
     EXPECT_EQ(w.form->leftTwips(), 260 * 15 - 150);
     EXPECT_EQ(w.form->topTwips(), 125 * 15 - 60);
-    EXPECT_EQ(w.form->frameGeometry().topLeft(), QPoint(250, 121));
+    const PixelRect outer = w.windows.outerRect(w.form->winId());
+    EXPECT_EQ(QPoint(outer.x, outer.y), QPoint(250, 121));
 }
 
 TEST(MiniModeDrag, EndsWhenTheLeftButtonIsFoundUp)

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "tests/doubles/platform_doubles.h"
+#include "tests/doubles/recording_window_system.h"
 #include "ui/main_window/form1.h"
 #include "ui/main_window/gauge_panel.h"
 
@@ -22,6 +23,7 @@ namespace {
 struct PanelWorld {
     QTemporaryDir root;
     FakePlatform fp;
+    RecordingWindowSystem windows;
     Module1 m;
     std::unique_ptr<Form1> form;
 
@@ -35,7 +37,7 @@ struct PanelWorld {
             }
         }
         fp.store.put("PathName", folder("pics"));
-        form = std::make_unique<Form1>(m, fp.platform);
+        form = std::make_unique<Form1>(m, fp.platform, windows);
         form->Form_Load();
         fp.store.writes = 0;
     }

@@ -26,7 +26,8 @@
 namespace tapisto {
 
 
-Form1::Form1(Module1& m, Platform& p) : QWidget(nullptr), m_(m), p_(p)
+Form1::Form1(Module1& m, Platform& p, WindowSystem& windows)
+    : QWidget(nullptr), m_(m), p_(p), windows_(windows)
 {
     setObjectName("Form1");
     // A tool window: no task-bar button, and no close, minimise or maximise box.
@@ -113,77 +114,12 @@ void Form1::Command3_Click(int Index)
 void Form1::Timer1_Timer()
 {
     if (m_.settings.IconFlag != 0)
-        setWindowTitle(QString());
+        setCaption("");
     else
-        setWindowTitle(clockCaption(QDateTime::currentDateTime()));
+        setCaption(clockCaption(QDateTime::currentDateTime()).toStdString());
     if (m_.settings.Mode_Flag == 1)
         CountdownTick(m_, p_, *this);
 }
-
-void Form1::setLeftTwips(float left)
-{
-    leftTwips_ = left;
-    placeWindow();
-}
-
-void Form1::setTopTwips(float top)
-{
-    topTwips_ = top;
-    placeWindow();
-}
-
-QPoint Form1::frameOffset() const
-{
-    // Until the window manager has framed the window the two are equal.
-    return geometry().topLeft() - frameGeometry().topLeft();
-}
-
-void Form1::placeWindow()
-{
-    // X11 coordinates are 16-bit: keep a far-off stored position in range.
-    outerTarget_ = QPoint(std::clamp(px(leftTwips_), -32000, 32000), std::clamp(py(topTwips_), -32000, 32000));
-    placedOffset_ = frameOffset();
-    // The stored edges are the frame's corner; the client sits inside it.
-    setGeometry(QRect(outerTarget_ + placedOffset_, size()));
-}
-
-void Form1::moveEvent(QMoveEvent* event)
-{
-    QWidget::moveEvent(event);
-    if (frameOffset() != placedOffset_) {
-        // The frame has just come (or changed): put its corner back where
-        // the edges say instead of taking the shift for a move.
-        placeWindow();
-        return;
-    }
-    // Only a move made by someone else (the user through the window manager)
-    // replaces the stored edges; ours keep their exact twips.
-    const QPoint outer = frameGeometry().topLeft();
-    if (outer != outerTarget_) {
-        outerTarget_ = outer;
-        leftTwips_ = outer.x() * p_.screen.twipsPerPixelX();
-        topTwips_ = outer.y() * p_.screen.twipsPerPixelY();
-    }
-}
-
-float Form1::widthTwips() const { return frameGeometry().width() * p_.screen.twipsPerPixelX(); }
-float Form1::heightTwips() const { return frameGeometry().height() * p_.screen.twipsPerPixelY(); }
-
-void Form1::setHeightTwips(float height)
-{
-    const int decoration = frameGeometry().height() - geometry().height();
-    setFixedHeight(std::max(1, py(height) - decoration));
-}
-
-void Form1::setOuterWidthTwips(float width)
-{
-    const int decoration = frameGeometry().width() - geometry().width();
-    setFixedWidth(std::max(1, px(width) - decoration));
-}
-
-void Form1::Show() { show(); }
-
-void Form1::setCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
 
 FileList& Form1::File1() { return *File1_; }
 
@@ -242,12 +178,6 @@ void Form1::GetMemStatus()
 {
     const std::string separator = QLocale().groupSeparator().toStdString();
     Label5_[1]->setText(QString::fromStdString(memoryCaption(p_.systemInfo.GlobalMemoryStatus(), separator)));
-}
-
-void Form1::ApplyTopmost(bool topmost)
-{
-    if (QWindow* w = windowHandle())
-        w->setFlag(Qt::WindowStaysOnTopHint, topmost);
 }
 
 void Form1::closeEvent(QCloseEvent* event)

@@ -14,6 +14,7 @@ class QRadioButton;
 namespace tapisto {
 
 class FileListBox;
+class WindowSystem;
 class GaugePanel;
 
 // The main window: a fixed tool window built from its layout table, driven
@@ -21,7 +22,7 @@ class GaugePanel;
 class Form1 : public QWidget, public MainWindow {
     Q_OBJECT
 public:
-    Form1(Module1& m, Platform& p);
+    Form1(Module1& m, Platform& p, WindowSystem& windows);
     ~Form1() override;
 
     // The load event: runs the whole start-up.
@@ -76,7 +77,7 @@ private:
     int px(float twips) const;
     int py(float twips) const;
     void placeWindow();
-    QPoint frameOffset() const;
+    uintptr_t handle() const { return uintptr_t(winId()); }
     void setOuterWidthTwips(float width);
     void leaveMiniMode();
     void startDrag();
@@ -88,10 +89,11 @@ private:
 
     Module1& m_;
     Platform& p_;
+    WindowSystem& windows_;
     float leftTwips_ = 0;
     float topTwips_ = 0;
     QPoint outerTarget_;
-    QPoint placedOffset_;
+    bool decorated_ = true;
     QTimer Timer1_;
 
     GaugePanel* SSPanel1_ = nullptr;

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tapisto {
+
+// A top-level window as the window system knows it (QWidget::winId()).
+using WindowHandle = std::uintptr_t;
+
+inline constexpr int HWND_TOPMOST = -1;
+inline constexpr int HWND_NOTOPMOST = -2;
+
+// SetWindowPos flags; 0 (what the callers pass) does everything.
+inline constexpr unsigned SWP_NOSIZE = 0x0001;
+inline constexpr unsigned SWP_NOMOVE = 0x0002;
+inline constexpr unsigned SWP_NOZORDER = 0x0004;
+inline constexpr unsigned SWP_NOACTIVATE = 0x0010;
+
+// How far the window manager's frame reaches beyond the client area, in pixels.
+struct FrameExtents {
+    int left = 0, right = 0, top = 0, bottom = 0;
+    friend bool operator==(const FrameExtents&, const FrameExtents&) = default;
+};
+
+// A rectangle in screen pixels.
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// The frame, stacking and placement of top-level windows. Every call takes a
+// window whose native window already exists; none of them unmaps, hides or
+// recreates it. Positions are the outer frame's, as the caller's Left/Top are.
+class WindowSystem {
+public:
+    virtual ~WindowSystem() = default;
+
+    virtual bool hasWindowManager() = 0;
+
+    // A tool window: border and title only (no close, minimise or maximise),
+    // movable but not resizable, and kept off the task bar and the pager.
+    // Best called before the first show, so the window manager frames the
+    // window that way from the start; afterwards it changes the live window.
+    virtual void makeToolWindow(WindowHandle window) = 0;
+
+    // Drops the frame (false) or gives back border and title (true) in place.
+    // Returns once the window manager has applied it (bounded), so that
+    // frameExtents() already tells the new frame.
+    virtual void setDecorated(WindowHandle window, bool decorated) = 0;
+
+    // Asks the window manager, before the first show, what frame it will give
+    // the window; waitForFrameExtents() then waits up to `timeoutMs` for the
+    // answer. False when none came (no window manager, or one that does not
+    // answer); frameExtents() then holds what is known, zero when nothing is.
+    virtual void requestFrameExtents(WindowHandle window) = 0;
+    virtual bool waitForFrameExtents(WindowHandle window, int timeoutMs) = 0;
+    virtual FrameExtents frameExtents(WindowHandle window) = 0;
+
+    // The outer rectangle as the server has it now: the client area grown by
+    // the frame extents.
+    virtual PixelRect outerRect(WindowHandle window) = 0;
+
+    // Puts the outer corner at (x, y) with the current frame extents, and
+    // returns once the server shows it there (bounded). Nothing happens when
+    // it is there already.
+    virtual void moveOuter(WindowHandle window, int x, int y) = 0;
+
+    // With HWND_TOPMOST gives, with HWND_NOTOPMOST takes the always-on-top
+    // state; keeps the window at the outer rectangle (X, Y, cx, cy), moving or
+    // resizing only when it is elsewhere; activates it.
+    virtual void SetWindowPos(WindowHandle hWnd, int hWndInsertAfter, int X, int Y, int cx, int cy,
+                              unsigned uFlags) = 0;
+
+    virtual bool isAbove(WindowHandle window) = 0;
+};
+
+}  // namespace tapisto
