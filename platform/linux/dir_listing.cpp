@@ -171,4 +171,50 @@ std::vector<std::string> listMatchingFiles(const std::string& folder, const std:
     return names;
 }
 
+std::vector<std::string> listSubdirectories(const std::string& folder)
+{
+    if (folder.empty())
+        throw NumberedError(error::PathNotFound, folder);
+
+    std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+    if (!dir)
+        throw NumberedError(listingErrorNumber(errno), folder);
+    const int fd = dirfd(dir.get());
+
+    struct Entry {
+        std::u32string key;
+        std::string name;
+    };
+    std::vector<Entry> entries;
+    while (true) {
+        errno = 0;
+        const dirent* e = readdir(dir.get());
+        if (!e) {
+            if (errno != 0)
+                throw NumberedError(listingErrorNumber(errno), folder);
+            break;
+        }
+        if (e->d_name[0] == '.')
+            continue;
+        bool isDir = e->d_type == DT_DIR;
+        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+            struct stat st;
+            isDir = fstatat(fd, e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (isDir)
+            entries.push_back({folded(e->d_name), e->d_name});
+    }
+
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.key != b.key)
+            return a.key < b.key;
+        return a.name < b.name;
+    });
+    std::vector<std::string> names;
+    names.reserve(entries.size());
+    for (Entry& e : entries)
+        names.push_back(std::move(e.name));
+    return names;
+}
+
 }  // namespace tapisto

@@ -19,4 +19,9 @@ int listingErrorNumber(int errnoValue);
 // Whether `name` matches the wildcard `pattern`, without regard to case.
 bool wildcardMatches(const std::string& pattern, const std::string& name);
 
+// The names of the subdirectories of `folder` (symbolic links to directories
+// count), sorted by name without regard to case. Names beginning with a dot
+// are left out. Throws NumberedError when the folder cannot be read.
+std::vector<std::string> listSubdirectories(const std::string& folder);
+
 }  // namespace tapisto
