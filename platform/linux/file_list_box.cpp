@@ -3,6 +3,7 @@
 #include "platform/linux/dir_listing.h"
 
 #include <QFile>
+#include <QMouseEvent>
 
 namespace tapisto {
 
@@ -77,6 +78,12 @@ void FileListBox::fill(const std::vector<std::string>& names)
     for (const std::string& n : names_)
         addItem(QFile::decodeName(QByteArray(n.data(), qsizetype(n.size()))));
     setCurrentRow(-1);
+}
+
+void FileListBox::mousePressEvent(QMouseEvent* event)
+{
+    QListWidget::mousePressEvent(event);
+    emit mousePressed();
 }
 
 }  // namespace tapisto

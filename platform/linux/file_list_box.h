@@ -26,6 +26,14 @@ public:
     // -1 clears the selection; other values outside the list are ignored.
     void setListIndex(int index) override;
 
+signals:
+    // A mouse button went down on the list, after the list has moved its
+    // selection to the entry under the pointer.
+    void mousePressed();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
 private:
     void fill(const std::vector<std::string>& names);
 

@@ -22,6 +22,7 @@
 #include "platform/linux/file_list_box.h"
 #include "platform/screen_metrics.h"
 #include "platform/system_info.h"
+#include "ui/folder_chooser/form2.h"
 
 namespace tapisto {
 
@@ -75,6 +76,7 @@ void Form1::buildControls()
         });
 
     connectMouseHandlers();
+    connect(findChild<QPushButton*>("Command2"), &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(findChild<QPushButton*>("Command3_0"), &QPushButton::clicked, this, [this] { Command3_Click(0); });
     connect(findChild<QPushButton*>("Command3_1"), &QPushButton::clicked, this, [this] { Command3_Click(1); });
     connect(findChild<QPushButton*>("Command3_2"), &QPushButton::clicked, this, [this] { Command3_Click(2); });

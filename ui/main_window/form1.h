@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QTimer>
 #include <QWidget>
 
@@ -14,6 +16,7 @@ class QRadioButton;
 namespace tapisto {
 
 class FileListBox;
+class Form2;
 class WindowSystem;
 class GaugePanel;
 
@@ -30,6 +33,9 @@ public:
     void Command3_Click(int Index);
     void Timer1_Timer();
     void Option1_Click(int Index);
+    void Command2_Click();
+    // The folder chooser, loaded at its first showing.
+    Form2& chooser();
     void Label4_MouseDown(int Index, int Button, int Shift);
     void Label5_MouseDown(int Index, int Button, int Shift);
     void Label7_DblClick();
@@ -104,6 +110,7 @@ private:
     QCheckBox* Check1_ = nullptr;
     QRadioButton* Option1_[2] = {};
     FileListBox* File1_ = nullptr;
+    std::unique_ptr<Form2> Form2_;
 };
 
 }  // namespace tapisto

@@ -17,6 +17,7 @@
 #include "platform/message_box.h"
 #include "platform/numbered_error.h"
 #include "platform/program_end.h"
+#include "ui/folder_chooser/form2.h"
 
 namespace tapisto {
 
@@ -107,6 +108,19 @@ void Form1::acceptSettings()
     default:
         break;
     }
+}
+
+Form2& Form1::chooser()
+{
+    if (!Form2_)
+        Form2_ = std::make_unique<Form2>(m_, p_, windows_, *this, this);
+    return *Form2_;
+}
+
+void Form1::Command2_Click()
+{
+    chooser().showModal();
+    Text1_->setText(QString::fromStdString(m_.settings.PathName));
 }
 
 void Form1::Option1_Click(int Index)

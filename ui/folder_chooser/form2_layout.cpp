@@ -1,0 +1,37 @@
+#include "form2_layout.h"
+
+#include <array>
+
+namespace tapisto {
+
+namespace {
+
+constexpr FontSpec kGothic9{"ＭＳ Ｐゴシック", 9, false};
+constexpr FontSpec kMincho12{"ＭＳ 明朝", 12, false};
+constexpr FontSpec kMincho9{"ＭＳ 明朝", 9, false};
+constexpr FontSpec kMincho96{"ＭＳ 明朝", 9.6, false};
+constexpr FontSpec kSystem132{"System", 13.2, false};
+constexpr FontSpec kTimes132{"Times New Roman", 13.2, false};
+
+using K = ControlKind;
+
+const std::array<ControlSpec, 12> kLayout{{
+    {"Drive1", K::DriveList, "", 2628, 288, 2172, 276, 0x00FFFF80, {}, kGothic9},
+    {"Dir1", K::DirList, "", 2592, 936, 2172, 1656, 0x00FFFFC0, 0x00400000, kGothic9},
+    {"File1", K::FileList, "", 144, 360, 2172, 2400, 0x00FFFFC0, {}, kSystem132},
+    {"Text1", K::TextBox, "", 108, 3096, 3264, 300, 0x00C0FFC0, {}, kGothic9},
+    {"Command1", K::Button, "了　解", 3744, 2700, 912, 300, {}, {}, kGothic9},
+    {"Command2", K::Button, "取り消し", 3744, 3096, 912, 300, {}, {}, kGothic9},
+    {"Picture1", K::Picture, "", 1368, 3420, 732, 336, 0x00FF80FF, {}, kTimes132},
+    {"Label1", K::Label, " ファイル名", 180, 108, 1692, 252, 0x00C0FFC0, {}, kMincho12},
+    {"Label2", K::Label, " ドライブ名", 2628, 36, 1572, 252, 0x0080FF80, {}, kMincho12},
+    {"Label3", K::Label, " ディレクトリ名", 2628, 684, 1572, 252, 0x00C0FFC0, {}, kMincho9},
+    {"Label4", K::Label, "選択ディレクトリ名", 108, 2844, 2292, 252, 0x0000C000, {}, kMincho12},
+    {"Label5", K::Label, "ファイルの数", 108, 3456, 1212, 252, 0x0080FF80, {}, kMincho96},
+}};
+
+}  // namespace
+
+std::span<const ControlSpec> form2Layout() { return kLayout; }
+
+}  // namespace tapisto

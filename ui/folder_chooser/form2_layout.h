@@ -1,0 +1,16 @@
+#pragma once
+
+#include <span>
+
+#include "ui/common/control_table.h"
+
+namespace tapisto {
+
+inline constexpr uint32_t kChooserBack = 0x0080FFFF;
+inline constexpr int kChooserClientWidthTwips = 4956;
+inline constexpr int kChooserClientHeightTwips = 3804;
+
+// The folder chooser's controls.
+std::span<const ControlSpec> form2Layout();
+
+}  // namespace tapisto
