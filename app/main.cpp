@@ -19,6 +19,8 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // The main window ends the program itself, after saving.
+    app.setQuitOnLastWindowClosed(false);
     tapisto::registerFontSubstitutes();
 
     tapisto::QtSettingsStore store;

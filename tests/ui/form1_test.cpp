@@ -129,3 +129,54 @@ TEST(ClockCaption, FormatsInstantsInTheLocale)
                   QString::fromUtf8(c.caption) + QStringLiteral("\u3000Tapisto"))
             << c.caption;
 }
+
+TEST_F(Form1Fixture, ControlsStandWhereTheLayoutPutsThem)
+{
+    Form1 form(m, fp.platform, windows);
+    const struct {
+        const char* name;
+        QRect pixels;  // twips / 15, half to even
+        const char* text;
+    } cases[] = {
+        {"SSPanel1", {2, 2, 152, 10}, nullptr},
+        {"Label6_0", {36, 0, 3, 15}, nullptr},  // inside the gauge, which clips it
+        {"Label6_2", {113, -2, 3, 15}, nullptr},
+        {"Command3_0", {156, 2, 32, 15}, "設定"},
+        {"Command3_2", {156, 24, 32, 15}, "終了"},
+        {"Label4_0", {2, 14, 61, 13}, "CPU"},
+        {"Label4_1", {67, 14, 87, 13}, "Memory"},
+        {"Label5_1", {67, 26, 87, 13}, ""},
+        {"Frame1", {2, 50, 183, 42}, nullptr},
+        {"Text1", {2, 14, 140, 22}, nullptr},
+        {"Text2", {144, 118, 30, 20}, nullptr},
+        {"Command3_1", {139, 144, 46, 18}, "OK"},
+        {"Check1", {7, 146, 109, 13}, "常に前面に表示"},
+        {"Label8", {10, 182, 138, 15}, "Tapisto (Ver 2.00)"},
+        {"File1", {221, 101, 37, 29}, nullptr},  // right of the client area: never seen
+    };
+    for (const auto& c : cases) {
+        QWidget* w = form.findChild<QWidget*>(c.name);
+        ASSERT_NE(w, nullptr) << c.name;
+        EXPECT_EQ(w->geometry(), c.pixels) << c.name;
+        if (c.text) {
+            const QString text = w->property("text").toString();
+            EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.name;
+        }
+    }
+    EXPECT_EQ(form.findChild<QWidget*>("Label6_1")->parentWidget()->objectName(), "SSPanel1");
+    EXPECT_EQ(form.findChild<QWidget*>("Label5_0")->palette().color(QPalette::Window), QColor(0, 0, 0xC0));
+    EXPECT_EQ(form.findChild<QWidget*>("Label5_0")->palette().color(QPalette::WindowText), QColor(0xFF, 0xFF, 0));
+    EXPECT_EQ(form.palette().color(QPalette::Window), QColor(0, 0x80, 0x80));
+    EXPECT_TRUE(form.findChild<QWidget*>("Label4_0")->font().family().startsWith("Times New Roman"));
+
+    // The focus order, from the first control that takes the focus.
+    QStringList chain;
+    QWidget* w = form.findChild<QWidget*>("Option1_0");
+    while (chain.size() < 10) {
+        if (w->focusPolicy() != Qt::NoFocus)
+            chain << w->objectName();
+        w = w->nextInFocusChain();
+    }
+    EXPECT_EQ(chain, (QStringList{"Option1_0", "Option1_1", "Text2", "Command3_0", "Command3_1", "Command2",
+                                  "Text1", "Command3_2", "File1", "Check1"}));
+}

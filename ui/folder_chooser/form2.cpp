@@ -57,6 +57,10 @@ Form2::Form2(Module1& m, Platform& p, WindowSystem& windows, MainWindow& owner, 
     Text1_ = findChild<QLineEdit*>("Text1");
     Text1_->setReadOnly(true);
     Picture1_ = findChild<PictureBox*>("Picture1");
+    const char* order[] = {"Drive1", "Dir1", "File1", "Text1", "Command1", "Command2", "Picture1"};
+    for (size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(findChild<QWidget*>(order[i]), findChild<QWidget*>(order[i + 1]));
+    Picture1_->setFocusPolicy(Qt::TabFocus);
     Drive1_->setChangeHandler([this] { Drive1_Change(); });
     Dir1_->setChangeHandler([this] { Dir1_Change(); });
     connect(File1_, &FileListBox::mousePressed, this, &Form2::File1_MouseDown);

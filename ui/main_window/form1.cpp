@@ -22,6 +22,7 @@
 #include "platform/linux/file_list_box.h"
 #include "platform/screen_metrics.h"
 #include "platform/system_info.h"
+#include "ui/common/program_icon.h"
 #include "ui/folder_chooser/form2.h"
 
 namespace tapisto {
@@ -34,6 +35,7 @@ Form1::Form1(Module1& m, Platform& p, WindowSystem& windows)
     // A tool window: no task-bar button, and no close, minimise or maximise box.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle("Tapisto");
+    setWindowIcon(programIcon());
     applyColours(this, kTeal, std::nullopt);
     buildControls();
     setFixedSize(px(kClientWidthTwips), py(kClientHeightTwips));
@@ -76,6 +78,7 @@ void Form1::buildControls()
         });
 
     connectMouseHandlers();
+    setFocusOrder();
     connect(findChild<QPushButton*>("Command2"), &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(findChild<QPushButton*>("Command3_0"), &QPushButton::clicked, this, [this] { Command3_Click(0); });
     connect(findChild<QPushButton*>("Command3_1"), &QPushButton::clicked, this, [this] { Command3_Click(1); });
@@ -99,6 +102,14 @@ void Form1::connectMouseHandlers()
             [this](Qt::MouseButton b, Qt::KeyboardModifiers k) { SSPanel1_MouseDown(buttonCode(b), shiftCode(k)); });
     connect(SSPanel1_, &GaugePanel::mouseReleased, this, [this] { SSPanel1_MouseUp(); });
     connect(SSPanel1_, &GaugePanel::doubleClicked, this, [this] { SSPanel1_DblClick(); });
+}
+
+void Form1::setFocusOrder()
+{
+    const char* order[] = {"Option1_0", "Option1_1", "Text2", "Command3_0", "Command3_1",
+                           "Command2",  "Text1",     "Command3_2", "File1", "Check1"};
+    for (size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(findChild<QWidget*>(order[i]), findChild<QWidget*>(order[i + 1]));
 }
 
 void Form1::Form_Load() { tapisto::Form_Load(m_, p_, *this); }

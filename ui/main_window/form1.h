@@ -88,6 +88,7 @@ private:
     void leaveMiniMode();
     void startDrag();
     void connectMouseHandlers();
+    void setFocusOrder();
     void openSettingsPanel();
     void acceptSettings();
     void pointFile1Back(const std::string& folder);

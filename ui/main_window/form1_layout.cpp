@@ -47,7 +47,7 @@ const std::array<ControlSpec, 26> kLayout{{
     {"Label1_1", K::Label, "分", 2592, 1836, 264, 192, {}, kWhite, kDefault},
     {"Command3_1", K::Button, "OK", 2088, 2160, 696, 264, kCyan, {}, kDefault},
     {"Check1", K::CheckBox, "常に前面に表示", 108, 2196, 1632, 192, kTeal, kWhite, kDefault},
-    {"Label2", K::Label, "Tapisto: a random wallpaper from one folder", 36, 2448, 2784, 228, kCyan, {}, kTimes9Bold, nullptr, true},
+    {"Label2", K::Label, "© KWZ  Tapisto", 36, 2448, 2784, 228, kCyan, {}, kTimes9Bold, nullptr, true},
     {"Label8", K::Label, "Tapisto (Ver 2.00)", 144, 2736, 2064, 228, kGreen, kBlack, kTimesSmall, nullptr, true},
     {"File1", K::FileList, "", 3312, 1512, 552, 432, {}, {}, kDefault},
 }};
