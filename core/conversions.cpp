@@ -29,6 +29,51 @@ Int roundSaturating(double value)
 
 }  // namespace
 
+namespace {
+
+// The length of the longest prefix of `text` of the form
+// [sign] digits [. digits] [E [sign] digits], with at least one digit before
+// the exponent; 0 when there is none. An E without digits is not taken.
+size_t numberPrefix(std::string_view text)
+{
+    size_t i = 0, digits = 0;
+    const auto skipDigits = [&] {
+        size_t n = 0;
+        while (i < text.size() && isDigit(text[i]))
+            ++i, ++n;
+        return n;
+    };
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    digits += skipDigits();
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        digits += skipDigits();
+    }
+    if (digits == 0)
+        return 0;
+    const size_t mantissaEnd = i;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        if (skipDigits() == 0)
+            return mantissaEnd;
+    }
+    return i;
+}
+
+double parseNumber(std::string_view number)
+{
+    // strtod_l with the C locale: a point whatever the user's locale, and
+    // HUGE_VAL or 0 for exponents beyond the double range.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    const std::string text(number);
+    return strtod_l(text.c_str(), nullptr, cLocale);
+}
+
+}  // namespace
+
 double leadingNumber(std::string_view text)
 {
     std::string squeezed;
@@ -36,44 +81,8 @@ double leadingNumber(std::string_view text)
     for (char c : text)
         if (!isBlank(c))
             squeezed += c;
-
-    // Take the longest prefix of the form [sign] digits [. digits] [E [sign] digits].
-    size_t i = 0;
-    std::string number;
-    if (i < squeezed.size() && (squeezed[i] == '+' || squeezed[i] == '-'))
-        number += squeezed[i++];
-    size_t digits = 0;
-    while (i < squeezed.size() && isDigit(squeezed[i])) {
-        number += squeezed[i++];
-        ++digits;
-    }
-    if (i < squeezed.size() && squeezed[i] == '.') {
-        number += squeezed[i++];
-        while (i < squeezed.size() && isDigit(squeezed[i])) {
-            number += squeezed[i++];
-            ++digits;
-        }
-    }
-    if (digits == 0)
-        return 0.0;
-    if (i < squeezed.size() && (squeezed[i] == 'e' || squeezed[i] == 'E')) {
-        size_t j = i + 1;
-        std::string exponent = "e";
-        if (j < squeezed.size() && (squeezed[j] == '+' || squeezed[j] == '-'))
-            exponent += squeezed[j++];
-        size_t expDigits = 0;
-        while (j < squeezed.size() && isDigit(squeezed[j])) {
-            exponent += squeezed[j++];
-            ++expDigits;
-        }
-        if (expDigits > 0)
-            number += exponent;
-    }
-
-    // strtod_l with the C locale: a point whatever the user's locale, and
-    // HUGE_VAL or 0 for exponents beyond the double range.
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
-    return strtod_l(number.c_str(), nullptr, cLocale);
+    const size_t length = numberPrefix(squeezed);
+    return length == 0 ? 0.0 : parseNumber(std::string_view(squeezed).substr(0, length));
 }
 
 std::optional<double> textToNumber(std::string_view text)
@@ -83,33 +92,9 @@ std::optional<double> textToNumber(std::string_view text)
         return std::nullopt;
     const auto last = text.find_last_not_of(" \t");
     const std::string_view body = text.substr(first, last - first + 1);
-    // The whole body must match: sign, digits with one optional point, and
-    // an optional exponent with digits.
-    size_t i = 0, digits = 0;
-    if (i < body.size() && (body[i] == '+' || body[i] == '-'))
-        ++i;
-    while (i < body.size() && isDigit(body[i]))
-        ++i, ++digits;
-    if (i < body.size() && body[i] == '.') {
-        ++i;
-        while (i < body.size() && isDigit(body[i]))
-            ++i, ++digits;
-    }
-    if (digits == 0)
+    if (numberPrefix(body) != body.size())
         return std::nullopt;
-    if (i < body.size() && (body[i] == 'e' || body[i] == 'E')) {
-        ++i;
-        if (i < body.size() && (body[i] == '+' || body[i] == '-'))
-            ++i;
-        size_t expDigits = 0;
-        while (i < body.size() && isDigit(body[i]))
-            ++i, ++expDigits;
-        if (expDigits == 0)
-            return std::nullopt;
-    }
-    if (i != body.size())
-        return std::nullopt;
-    return leadingNumber(body);
+    return parseNumber(body);
 }
 
 int32_t roundToInt32(double value) { return roundSaturating<int32_t>(value); }
