@@ -14,7 +14,9 @@ done
 
 fifo=$(mktemp -u)
 mkfifo "$fifo"
-Xvfb -displayfd 5 -screen 0 "$screen" -nolisten tcp 5>"$fifo" 2>/dev/null &
+# -noreset: the server must not reset (dropping the root pixmap, refusing
+# clients mid-reset) each time its last client goes.
+Xvfb -displayfd 5 -screen 0 "$screen" -nolisten tcp -noreset 5>"$fifo" 2>/dev/null &
 xvfb=$!
 read -r -t 10 num <"$fifo"
 rm -f "$fifo"
