@@ -118,7 +118,14 @@ bool wildcardMatches(const std::string& pattern, const std::string& name)
     return false;
 }
 
-std::vector<std::string> listMatchingFiles(const std::string& folder, const std::string& pattern)
+namespace {
+
+// The visible entries of `folder` of one file type (following links), whose
+// folded names `accept` takes, sorted without regard to case (the exact name
+// breaks ties).
+template <typename Accept>
+std::vector<std::string> listEntries(const std::string& folder, mode_t type, unsigned char direntType,
+                                     Accept accept)
 {
     if (folder.empty())
         throw NumberedError(error::PathNotFound, folder);
@@ -127,7 +134,6 @@ std::vector<std::string> listMatchingFiles(const std::string& folder, const std:
     if (!dir)
         throw NumberedError(listingErrorNumber(errno), folder);
     const int fd = dirfd(dir.get());
-    const std::vector<std::u32string> patterns = foldedPatterns(pattern);
 
     struct Entry {
         std::u32string key;
@@ -145,17 +151,16 @@ std::vector<std::string> listMatchingFiles(const std::string& folder, const std:
         if (e->d_name[0] == '.')
             continue;
         std::u32string key = folded(e->d_name);
-        if (std::none_of(patterns.begin(), patterns.end(),
-                         [&](const std::u32string& p) { return globMatch(p, key); }))
+        if (!accept(key))
             continue;
-        // d_type saves a stat per file; links and file systems that do not
+        // d_type saves a stat per entry; links and file systems that do not
         // fill it in are looked at, following the link.
-        bool regular = e->d_type == DT_REG;
+        bool wanted = e->d_type == direntType;
         if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
             struct stat st;
-            regular = fstatat(fd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+            wanted = fstatat(fd, e->d_name, &st, 0) == 0 && (st.st_mode & S_IFMT) == type;
         }
-        if (regular)
+        if (wanted)
             entries.push_back({std::move(key), e->d_name});
     }
 
@@ -171,50 +176,20 @@ std::vector<std::string> listMatchingFiles(const std::string& folder, const std:
     return names;
 }
 
+}  // namespace
+
+std::vector<std::string> listMatchingFiles(const std::string& folder, const std::string& pattern)
+{
+    const std::vector<std::u32string> patterns = foldedPatterns(pattern);
+    return listEntries(folder, S_IFREG, DT_REG, [&](const std::u32string& key) {
+        return std::any_of(patterns.begin(), patterns.end(),
+                           [&](const std::u32string& p) { return globMatch(p, key); });
+    });
+}
+
 std::vector<std::string> listSubdirectories(const std::string& folder)
 {
-    if (folder.empty())
-        throw NumberedError(error::PathNotFound, folder);
-
-    std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
-    if (!dir)
-        throw NumberedError(listingErrorNumber(errno), folder);
-    const int fd = dirfd(dir.get());
-
-    struct Entry {
-        std::u32string key;
-        std::string name;
-    };
-    std::vector<Entry> entries;
-    while (true) {
-        errno = 0;
-        const dirent* e = readdir(dir.get());
-        if (!e) {
-            if (errno != 0)
-                throw NumberedError(listingErrorNumber(errno), folder);
-            break;
-        }
-        if (e->d_name[0] == '.')
-            continue;
-        bool isDir = e->d_type == DT_DIR;
-        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
-            struct stat st;
-            isDir = fstatat(fd, e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
-        }
-        if (isDir)
-            entries.push_back({folded(e->d_name), e->d_name});
-    }
-
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        if (a.key != b.key)
-            return a.key < b.key;
-        return a.name < b.name;
-    });
-    std::vector<std::string> names;
-    names.reserve(entries.size());
-    for (Entry& e : entries)
-        names.push_back(std::move(e.name));
-    return names;
+    return listEntries(folder, S_IFDIR, DT_DIR, [](const std::u32string&) { return true; });
 }
 
 }  // namespace tapisto
