@@ -12,7 +12,7 @@ namespace {
 
 TEST(RootWallpaperChurnTest, ThreeHundredChangesLeaveTheServerAsLarge) {
     if (x11test::bmpsuite().empty())
-        GTEST_SKIP() << "bmpsuite test data not found";
+        FAIL() << "bmpsuite test data not found at " TAPISTO_BMPSUITE_DIR;
     x11test::Connection& probe = x11test::probe();
     const int server = probe.serverPid();
     ASSERT_GT(server, 0);

@@ -30,7 +30,7 @@ class RootWallpaperTest : public testing::Test {
 protected:
     void SetUp() override {
         if (x11test::bmpsuite().empty())
-            GTEST_SKIP() << "bmpsuite test data not found";
+            FAIL() << "bmpsuite test data not found at " TAPISTO_BMPSUITE_DIR;
         ASSERT_TRUE(dir_.isValid());
     }
 
