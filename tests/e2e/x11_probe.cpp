@@ -86,4 +86,72 @@ QImage X11Probe::pixmapImage(uint32_t pixmap)
     return image;
 }
 
+std::vector<uint32_t> X11Probe::property32(uint32_t window, uint32_t property, uint32_t type)
+{
+    auto reply = own(xcb_get_property_reply(conn_, xcb_get_property(conn_, 0, window, property, type, 0, 1024), nullptr));
+    if (!reply || reply->format != 32 || reply->type != type)
+        return {};
+    const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    return {data, data + xcb_get_property_value_length(reply.get()) / 4};
+}
+
+std::vector<uint32_t> X11Probe::clientsOf(int64_t pid)
+{
+    std::vector<uint32_t> found;
+    const uint32_t pidAtom = atom("_NET_WM_PID");
+    for (uint32_t w : property32(root_, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW)) {
+        const auto v = property32(w, pidAtom, XCB_ATOM_CARDINAL);
+        if (!v.empty() && int64_t(v[0]) == pid)
+            found.push_back(w);
+    }
+    return found;
+}
+
+uint32_t X11Probe::transientFor(uint32_t window)
+{
+    const auto v = property32(window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW);
+    return v.empty() ? 0 : v[0];
+}
+
+std::optional<std::vector<int>> X11Probe::frameExtents(uint32_t window)
+{
+    const auto v = property32(window, atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+    if (v.size() < 4)
+        return std::nullopt;
+    return std::vector<int>{int(v[0]), int(v[1]), int(v[2]), int(v[3])};
+}
+
+QRect X11Probe::clientRect(uint32_t window)
+{
+    auto geometry = own(xcb_get_geometry_reply(conn_, xcb_get_geometry(conn_, window), nullptr));
+    auto origin = own(xcb_translate_coordinates_reply(conn_, xcb_translate_coordinates(conn_, window, root_, 0, 0), nullptr));
+    if (!geometry || !origin)
+        return {};
+    return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+}
+
+QRect X11Probe::outerRect(uint32_t window)
+{
+    const QRect client = clientRect(window);
+    const auto e = frameExtents(window).value_or(std::vector<int>{0, 0, 0, 0});
+    return client.isNull() ? client : client.adjusted(-e[0], -e[2], e[1], e[3]);
+}
+
+std::string X11Probe::title(uint32_t window)
+{
+    for (uint32_t property : {atom("_NET_WM_NAME"), uint32_t(XCB_ATOM_WM_NAME)}) {
+        auto reply = own(xcb_get_property_reply(conn_, xcb_get_property(conn_, 0, window, property, XCB_ATOM_ANY, 0, 1024), nullptr));
+        if (reply && reply->type != XCB_ATOM_NONE)
+            return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                               size_t(xcb_get_property_value_length(reply.get())));
+    }
+    return {};
+}
+
+QPoint X11Probe::pointer()
+{
+    auto reply = own(xcb_query_pointer_reply(conn_, xcb_query_pointer(conn_, root_), nullptr));
+    return reply ? QPoint(reply->root_x, reply->root_y) : QPoint();
+}
+
 }  // namespace tapisto::testing

@@ -10,7 +10,7 @@ namespace {
 
 TEST(UnsupportedVisualTest, TheRootIsLeftAlone) {
     if (x11test::bmpsuite().empty())
-        GTEST_SKIP() << "bmpsuite test data not found";
+        FAIL() << "bmpsuite test data not found at " TAPISTO_BMPSUITE_DIR;
     x11test::Connection& probe = x11test::probe();
     ASSERT_NE(probe.rootDepth(), 16);
     ASSERT_NE(probe.rootDepth(), 24);
