@@ -527,11 +527,13 @@ bool publish(xcb_connection_t* c, const xcb_setup_t* setup, xcb_window_t root, c
         && !ownResource(setup, state.oldRootPmap))
         kill = xcb_kill_client_checked(c, state.oldRootPmap);
 
+    // Retained before the properties name it: a setter killed half way must
+    // not leave them naming a pixmap that went with its connection.
+    xcb_set_close_down_mode(c, XCB_CLOSE_DOWN_RETAIN_PERMANENT);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, state.rootPmapAtom, XCB_ATOM_PIXMAP, 32, 1, &pixmap);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, state.esetrootAtom, XCB_ATOM_PIXMAP, 32, 1, &pixmap);
     xcb_change_window_attributes(c, root, XCB_CW_BACK_PIXMAP, &pixmap);
     xcb_clear_area(c, 0, root, 0, 0, 0, 0);
-    xcb_set_close_down_mode(c, XCB_CLOSE_DOWN_RETAIN_PERMANENT);
     const bool ok = syncAndCheck(c);
     // The old owner may already be gone; then there was nothing to free.
     if (kill)
