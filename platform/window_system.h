@@ -72,6 +72,10 @@ public:
                               unsigned uFlags) = 0;
 
     virtual bool isAbove(WindowHandle window) = 0;
+    // Leaves the window's title truly empty. A toolkit may put the program's
+    // name in place of an empty title; a title-less strip must not show one
+    // in window lists either.
+    virtual void clearTitle(WindowHandle window) = 0;
 };
 
 }  // namespace tapisto

@@ -1,6 +1,7 @@
 #include "platform/linux/x11_window_system.h"
 
 #include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -589,6 +591,28 @@ bool X11WindowSystem::isAbove(WindowHandle window)
         return x_->hasState(static_cast<xcb_window_t>(window), x_->atom(NetWmStateAbove));
     QWindow* q = qtWindow(window);
     return q && q->flags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+void X11WindowSystem::clearTitle(WindowHandle window)
+{
+    // Qt writes the program's name for an empty title. Overwritten on Qt's
+    // own connection, so the order with Qt's write is certain.
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!x_ || !c || !qtWindow(window))
+        return;
+    const auto intern = [c](const char* name) {
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr), &std::free);
+        return reply ? reply->atom : xcb_atom_t(XCB_NONE);
+    };
+    const xcb_atom_t netWmName = intern("_NET_WM_NAME");
+    const xcb_atom_t utf8 = intern("UTF8_STRING");
+    const auto w = static_cast<xcb_window_t>(window);
+    if (netWmName != XCB_NONE && utf8 != XCB_NONE)
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, netWmName, utf8, 8, 0, nullptr);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_flush(c);
 }
 
 }  // namespace tapisto

@@ -31,6 +31,7 @@ public:
     void SetWindowPos(WindowHandle hWnd, int hWndInsertAfter, int X, int Y, int cx, int cy,
                       unsigned uFlags) override;
     bool isAbove(WindowHandle window) override;
+    void clearTitle(WindowHandle window) override;
 
 private:
     class Server;

@@ -101,6 +101,8 @@ private:
     float topTwips_ = 0;
     QPoint outerTarget_;
     bool decorated_ = true;
+    // An empty title set before the window was up, still to be cleared.
+    bool titleShownAsName_ = false;
     QTimer Timer1_;
 
     GaugePanel* SSPanel1_ = nullptr;

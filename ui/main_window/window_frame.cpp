@@ -88,7 +88,17 @@ void Form1::Show()
 
 void Form1::setCaption(const std::string& caption)
 {
-    setWindowTitle(QString::fromStdString(caption));
+    const QString title = QString::fromStdString(caption);
+    // Each tick writes the caption; the window system only hears of changes.
+    if (title == windowTitle() && !(title.isEmpty() && titleShownAsName_))
+        return;
+    setWindowTitle(title);
+    titleShownAsName_ = false;
+    if (title.isEmpty() && isVisible()) {
+        windows_.clearTitle(handle());
+    } else if (title.isEmpty()) {
+        titleShownAsName_ = true;  // cleared once the window is up
+    }
     // An empty caption with no control box shows no title bar: the frame
     // goes with it and comes back with a caption.
     const bool decorated = !caption.empty();

@@ -1,0 +1,278 @@
+// Drives the settings panel and the folder chooser of the real program with
+// real pointer events on the test's own Xvfb with openbox, and reads what
+// reached the root window and the settings file.
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QImage>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include "core/conversions.h"
+#include "platform/linux/dir_list_box.h"
+#include "platform/linux/file_list_box.h"
+#include "ui/main_window/fonts.h"
+#include "x11_probe.h"
+
+using namespace tapisto::testing;
+
+namespace {
+
+constexpr float kTwipsPerPixel = 15;
+
+int px(float twips) { return tapisto::twipsToPixels(twips, kTwipsPerPixel); }
+
+// The centre of a control given in twips, in its window's pixels.
+QPoint centreOf(float left, float top, float width, float height)
+{
+    return QPoint(px(left) + px(width) / 2, px(top) + px(height) / 2);
+}
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 15000)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return condition();
+}
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(10000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+void xdotool(const QStringList& args) { run("xdotool", args); }
+
+void clickAt(uint32_t window, QPoint at, int clicks = 1)
+{
+    QStringList args{"mousemove", "--window", QString::number(window), QString::number(at.x()),
+                     QString::number(at.y()), "click"};
+    if (clicks > 1)
+        args << "--repeat" << QString::number(clicks) << "--delay" << "80";
+    xdotool(args << "1");
+}
+
+void writeSolidBmp(const QString& path, QRgb colour)
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(path, "BMP")) << path.toStdString();
+}
+
+class PanelAndChooser : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(x.connected()) << "no X server";
+        ASSERT_TRUE(config.isValid() && pics.isValid());
+        // The lists measured here must lay out as the program's do.
+        tapisto::registerFontSubstitutes();
+    }
+
+    void TearDown() override
+    {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+    }
+
+    void start()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", config.path());
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(TAPISTO_EXE, {});
+        ASSERT_TRUE(program.waitForStarted(5000));
+    }
+
+    // The program's windows: the chooser is owned by the main one, which
+    // Qt, as a tool window, makes owned by a window that is not a client.
+    uint32_t mainWindow()
+    {
+        const auto clients = x.clientsOf(program.processId());
+        for (uint32_t w : clients)
+            if (std::find(clients.begin(), clients.end(), x.transientFor(w)) == clients.end())
+                return w;
+        return 0;
+    }
+    uint32_t ownedBy(uint32_t owner)
+    {
+        for (uint32_t w : x.clientsOf(program.processId()))
+            if (x.transientFor(w) == owner)
+                return w;
+        return 0;
+    }
+
+    std::optional<uint32_t> wallpaperPixel()
+    {
+        return x.rootPixel(x.rootWidth() - 3, x.rootHeight() - 3);
+    }
+
+    // Dir1's scrolling follows what it was shown before, so a list of the
+    // test's own goes through the same paths and tells where its rows are.
+    void mirrorDir1(const QString& folder)
+    {
+        if (!dir1) {
+            dir1 = std::make_unique<tapisto::DirListBox>();
+            dir1->setFont(chooserFont("ＭＳ Ｐゴシック", 9));
+            dir1->resize(px(2172), px(1656));
+            lay(*dir1);
+        }
+        dir1->setPath(folder.toStdString());
+        QCoreApplication::processEvents();
+    }
+
+    // The centre of the row of Dir1 that shows `name`, in the chooser's pixels.
+    QPoint dir1Row(const QString& name)
+    {
+        for (int row = 0; row < dir1->count(); ++row)
+            if (dir1->item(row)->text() == name) {
+                // Long names make rows wider than the list: aim inside what shows.
+                const QRect r = dir1->visualItemRect(dir1->item(row)).intersected(dir1->viewport()->rect());
+                EXPECT_GE(r.height(), 8) << "row scrolled out of sight";
+                return QPoint(px(2592), px(936)) + dir1->viewport()->geometry().topLeft() + r.center();
+            }
+        ADD_FAILURE() << "no row " << name.toStdString();
+        return {};
+    }
+
+    // The centre of File1's row `row` with `folder` listed, and that row's name.
+    std::pair<QPoint, QString> fileRow(const QString& folder, int row)
+    {
+        tapisto::FileListBox list;
+        list.setFont(chooserFont("System", 13.2));
+        list.resize(px(2172), px(2400));
+        list.setPattern("*.bmp");
+        lay(list);
+        list.setPath(folder.toStdString());
+        QCoreApplication::processEvents();
+        EXPECT_GT(list.count(), row);
+        const QRect r = list.visualItemRect(list.item(row));
+        return {QPoint(px(144), px(360)) + list.viewport()->geometry().topLeft() + r.center(),
+                QString::fromStdString(list.list(row))};
+    }
+
+    // Shown nowhere, but laid out as a shown list is.
+    static void lay(QWidget& list)
+    {
+        list.setAttribute(Qt::WA_DontShowOnScreen);
+        list.show();
+        QCoreApplication::processEvents();
+    }
+
+    static QFont chooserFont(const char* family, double points)
+    {
+        QFont f(QString::fromUtf8(family));
+        f.setPointSizeF(points);
+        return f;
+    }
+
+    X11Probe x;
+    QTemporaryDir config, pics;
+    QProcess program;
+    std::unique_ptr<tapisto::DirListBox> dir1;
+};
+
+TEST_F(PanelAndChooser, PreviewCancelThenCommitAndOkSaveTheChosenFolder)
+{
+    const QString a = pics.filePath("A"), b = a + "/B";
+    ASSERT_TRUE(QDir().mkpath(b));
+    std::map<QString, uint32_t> colourOf{{"red.bmp", 0xC81E1E}, {"green.bmp", 0x1EC81E},
+                                         {"blue.bmp", 0x1E1EC8}, {"yellow.bmp", 0xC8C81E}};
+    writeSolidBmp(a + "/red.bmp", colourOf["red.bmp"]);
+    writeSolidBmp(a + "/green.bmp", colourOf["green.bmp"]);
+    writeSolidBmp(b + "/blue.bmp", colourOf["blue.bmp"]);
+    writeSolidBmp(b + "/yellow.bmp", colourOf["yellow.bmp"]);
+    {
+        QFile ini(config.filePath("KWZ.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Tapisto]\nPathName=" + a.toUtf8() +
+                  "\nIntervalTime=10\nMode_Flag=0\nPosX=1500\nPosY=1200\nConfFlag=0\nIconFlag=0\n");
+    }
+
+    start();
+    std::optional<uint32_t> first;
+    ASSERT_TRUE(waitUntil([&] {
+        first = wallpaperPixel();
+        return first && (*first == colourOf["red.bmp"] || *first == colourOf["green.bmp"]);
+    })) << "root shows " << std::hex << first.value_or(0);
+    uint32_t form1 = 0;
+    ASSERT_TRUE(waitUntil([&] { return (form1 = mainWindow()) && x.outerRect(form1).height() == 63; }));
+    const QPoint corner = x.outerRect(form1).topLeft();
+
+    clickAt(form1, centreOf(2340, 36, 480, 228));  // 設定
+    EXPECT_TRUE(waitUntil([&] { return x.outerRect(form1).height() == 220; }))
+        << "outer height " << x.outerRect(form1).height();
+
+    const QPoint browse = centreOf(36 + 2160, 756 + 216, 516, 300);  // 参照 inside Frame1
+    const auto openChooser = [&] {
+        clickAt(form1, browse);
+        uint32_t form2 = 0;
+        // Placed at the main window's outer corner + (200, 1500) twips.
+        const QPoint place(px(corner.x() * kTwipsPerPixel + 200), px(corner.y() * kTwipsPerPixel + 1500));
+        EXPECT_TRUE(waitUntil([&] { return (form2 = ownedBy(form1)) && x.outerRect(form2).topLeft() == place; }))
+            << "chooser " << form2 << " at " << x.outerRect(form2).x() << "," << x.outerRect(form2).y();
+        return form2;
+    };
+    const auto [firstFile, firstName] = fileRow(b, 0);
+    ASSERT_EQ(colourOf.count(firstName), 1u) << firstName.toStdString();
+
+    // Preview from B, then cancel: the wallpaper shown before comes back.
+    uint32_t form2 = openChooser();
+    ASSERT_TRUE(form2);
+    mirrorDir1(a);
+    clickAt(form2, dir1Row("B"), 2);
+    mirrorDir1(b);
+    clickAt(form2, firstFile);
+    std::optional<uint32_t> shown;
+    EXPECT_TRUE(waitUntil([&] { return (shown = wallpaperPixel()) == colourOf[firstName]; }))
+        << "root shows " << std::hex << shown.value_or(0) << " after a press on " << firstName.toStdString();
+    clickAt(form2, centreOf(3744, 3096, 912, 300));  // 取り消し
+    EXPECT_TRUE(waitUntil([&] { return !ownedBy(form1); })) << "chooser still up";
+    EXPECT_TRUE(waitUntil([&] { return (shown = wallpaperPixel()) == first; }))
+        << "root shows " << std::hex << shown.value_or(0) << ", before the chooser " << *first;
+
+    // Choose B and commit it, then the panel's OK.
+    form2 = openChooser();
+    ASSERT_TRUE(form2);
+    mirrorDir1(a);
+    clickAt(form2, dir1Row("B"), 2);
+    mirrorDir1(b);
+    clickAt(form2, centreOf(3744, 2700, 912, 300));  // 了　解
+    EXPECT_TRUE(waitUntil([&] { return !ownedBy(form1); })) << "chooser still up";
+    clickAt(form1, centreOf(2088, 2160, 696, 264));  // OK
+    EXPECT_TRUE(waitUntil([&] { return x.outerRect(form1).height() == 63; }))
+        << "outer height " << x.outerRect(form1).height();
+
+    run("wmctrl", {"-i", "-c", "0x" + QString::number(form1, 16)});
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    QSettings saved(config.filePath("KWZ.ini"), QSettings::IniFormat);
+    EXPECT_EQ(saved.value("Tapisto/PathName").toString().toStdString(), b.toStdString());
+    EXPECT_EQ(saved.value("Tapisto/IntervalTime").toString(), "10");
+    EXPECT_EQ(saved.value("Tapisto/Mode_Flag").toString(), "0");
+}
+
+}  // namespace
