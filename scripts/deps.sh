@@ -8,7 +8,7 @@ build=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
        fonts-noto-cjk fonts-dejavu-core fonts-liberation)
 run=(xvfb xauth openbox x11-utils)
 test=(libgtest-dev xvfb xauth openbox x11-utils x11-apps wmctrl xdotool locales-all)
-bench=(feh hsetroot imagemagick time)
+bench=(feh hsetroot imagemagick time python3 xdotool)
 
 wanted=()
 for task in "$@"; do
