@@ -164,4 +164,29 @@ TEST_F(StartupEndToEnd, FirstRunShowsTheProgramsOwnSamplesAndSavesItsFolder)
     EXPECT_EQ(saved.value("Tapisto/PosX").toString(), "100");
 }
 
+TEST_F(StartupEndToEnd, AToolWindowOnTopAtItsStoredCorner)
+{
+    {
+        QFile ini(iniPath());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Tapisto]\nPosX=1500\nPosY=1200\nConfFlag=1\nMode_Flag=0\n");
+    }
+    start();
+    uint32_t window = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        const auto clients = x.clientsOf(program.processId());
+        window = clients.empty() ? 0 : clients.front();
+        return window && x.hasState(window, "_NET_WM_STATE_ABOVE");
+    })) << "never above the others";
+    EXPECT_TRUE(x.hasState(window, "_NET_WM_STATE_SKIP_TASKBAR"));
+    // Border and title, moving only: no close, minimise or maximise box.
+    EXPECT_EQ(x.motifHints(window), (std::vector<uint32_t>{0x3, 0x4, 0xA}));
+    // The stored edges are the outer frame's corner; 940 twips tall outside, a
+    // client 2844 twips (190 px) wide inside openbox's 1-pixel sides.
+    EXPECT_TRUE(waitUntil([&] { return x.outerRect(window) == QRect(100, 80, 192, 63); }))
+        << "outer " << x.outerRect(window).x() << "," << x.outerRect(window).y() << " "
+        << x.outerRect(window).width() << "x" << x.outerRect(window).height();
+    closeAndWait();
+}
+
 }  // namespace

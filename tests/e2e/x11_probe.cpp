@@ -154,4 +154,23 @@ QPoint X11Probe::pointer()
     return reply ? QPoint(reply->root_x, reply->root_y) : QPoint();
 }
 
+bool X11Probe::hasState(uint32_t window, const char* stateName)
+{
+    const uint32_t wanted = atom(stateName);
+    for (uint32_t a : property32(window, atom("_NET_WM_STATE"), XCB_ATOM_ATOM))
+        if (a == wanted)
+            return true;
+    return false;
+}
+
+std::optional<std::vector<uint32_t>> X11Probe::motifHints(uint32_t window)
+{
+    const uint32_t hints = atom("_MOTIF_WM_HINTS");
+    std::vector<uint32_t> v = property32(window, hints, hints);
+    if (v.size() < 3)
+        return std::nullopt;
+    v.resize(3);
+    return v;
+}
+
 }  // namespace tapisto::testing

@@ -41,6 +41,10 @@ public:
     QRect outerRect(uint32_t window);
     // _NET_WM_NAME (UTF-8), else WM_NAME.
     std::string title(uint32_t window);
+    // Whether the window's _NET_WM_STATE holds the named state.
+    bool hasState(uint32_t window, const char* stateName);
+    // _MOTIF_WM_HINTS: flags, functions, decorations; nothing when absent.
+    std::optional<std::vector<uint32_t>> motifHints(uint32_t window);
     // The pointer's position on the root.
     QPoint pointer();
     int rootHeight() const { return height_; }
