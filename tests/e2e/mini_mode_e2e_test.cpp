@@ -16,43 +16,17 @@
 #include <QTemporaryDir>
 
 #include "core/conversions.h"
+#include "e2e_support.h"
 #include "x11_probe.h"
 
 using namespace tapisto::testing;
 
 namespace {
 
-constexpr float kTwipsPerPixel = 15;
-
-int px(float twips) { return tapisto::twipsToPixels(twips, kTwipsPerPixel); }
-
-QPoint centreOf(float left, float top, float width, float height)
-{
-    return QPoint(px(left) + px(width) / 2, px(top) + px(height) / 2);
-}
-
 // "CPU" (Label4_0) and the gauge (SSPanel1), in the window's pixels; on the
 // gauge, left of its first tick mark (Label6_0 at 540 twips in the panel).
 const QPoint kCpuLabel = centreOf(36, 216, 912, 192);
 const QPoint kGauge = centreOf(36, 36, 504, 156);
-
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 15000)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return condition();
-}
-
-void xdotool(const QStringList& args)
-{
-    QProcess p;
-    p.start("xdotool", args);
-    p.waitForFinished(10000);
-}
 
 QStringList moveTo(uint32_t window, QPoint at)
 {
@@ -60,13 +34,6 @@ QStringList moveTo(uint32_t window, QPoint at)
 }
 
 QStringList moveTo(QPoint onRoot) { return {"mousemove", QString::number(onRoot.x()), QString::number(onRoot.y())}; }
-
-void writeSolidBmp(const QString& path, QRgb colour)
-{
-    QImage image(64, 48, QImage::Format_RGB32);
-    image.fill(colour);
-    ASSERT_TRUE(image.save(path, "BMP")) << path.toStdString();
-}
 
 class MiniMode : public ::testing::Test {
 protected:
@@ -83,24 +50,10 @@ protected:
                   "\nIntervalTime=1200\nMode_Flag=1\nPosX=1500\nPosY=1200\nConfFlag=0\nIconFlag=0\n");
     }
 
-    void TearDown() override
-    {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished(5000);
-        }
-    }
-
     // Starts the program and returns its main window once it is up.
     uint32_t start()
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", config.path());
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(TAPISTO_EXE, {});
-        if (!program.waitForStarted(5000))
+        if (!app.start())
             return 0;
         uint32_t w = 0;
         waitUntil([&] {
@@ -110,13 +63,7 @@ protected:
         return w;
     }
 
-    void closeFromOutside(uint32_t w)
-    {
-        QProcess::execute("wmctrl", {"-i", "-c", "0x" + QString::number(w, 16)});
-        ASSERT_TRUE(program.waitForFinished(10000));
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(program.exitCode(), 0);
-    }
+    void closeFromOutside(uint32_t w) { app.closeFromOutside(w); }
 
     bool frameless(uint32_t w)
     {
@@ -162,11 +109,13 @@ protected:
         return x.outerRect(w).topLeft();
     }
 
-    QString iniPath() const { return config.filePath("KWZ.ini"); }
+    QString iniPath() const { return app.iniPath(); }
 
     X11Probe x;
-    QTemporaryDir config, pics;
-    QProcess program;
+    ProgramUnderTest app;
+    QTemporaryDir& config = app.config;
+    QProcess& program = app.process;
+    QTemporaryDir pics;
 };
 
 TEST_F(MiniMode, ShiftClickShrinksDragMovesDoubleClickRestoresAndRestartKeepsIt)

@@ -24,42 +24,12 @@
 #include "platform/linux/dir_list_box.h"
 #include "platform/linux/file_list_box.h"
 #include "ui/main_window/fonts.h"
+#include "e2e_support.h"
 #include "x11_probe.h"
 
 using namespace tapisto::testing;
 
 namespace {
-
-constexpr float kTwipsPerPixel = 15;
-
-int px(float twips) { return tapisto::twipsToPixels(twips, kTwipsPerPixel); }
-
-// The centre of a control given in twips, in its window's pixels.
-QPoint centreOf(float left, float top, float width, float height)
-{
-    return QPoint(px(left) + px(width) / 2, px(top) + px(height) / 2);
-}
-
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 15000)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    return condition();
-}
-
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(10000);
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
-
-void xdotool(const QStringList& args) { run("xdotool", args); }
 
 void clickAt(uint32_t window, QPoint at, int clicks = 1)
 {
@@ -68,13 +38,6 @@ void clickAt(uint32_t window, QPoint at, int clicks = 1)
     if (clicks > 1)
         args << "--repeat" << QString::number(clicks) << "--delay" << "80";
     xdotool(args << "1");
-}
-
-void writeSolidBmp(const QString& path, QRgb colour)
-{
-    QImage image(64, 48, QImage::Format_RGB32);
-    image.fill(colour);
-    ASSERT_TRUE(image.save(path, "BMP")) << path.toStdString();
 }
 
 class PanelAndChooser : public ::testing::Test {
@@ -87,24 +50,7 @@ protected:
         tapisto::registerFontSubstitutes();
     }
 
-    void TearDown() override
-    {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished(5000);
-        }
-    }
-
-    void start()
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", config.path());
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(TAPISTO_EXE, {});
-        ASSERT_TRUE(program.waitForStarted(5000));
-    }
+    void start() { ASSERT_TRUE(app.start()); }
 
     // The program's windows: the chooser is owned by the main one, which
     // Qt, as a tool window, makes owned by a window that is not a client.
@@ -189,8 +135,10 @@ protected:
     }
 
     X11Probe x;
-    QTemporaryDir config, pics;
-    QProcess program;
+    ProgramUnderTest app;
+    QTemporaryDir& config = app.config;
+    QProcess& program = app.process;
+    QTemporaryDir pics;
     std::unique_ptr<tapisto::DirListBox> dir1;
 };
 

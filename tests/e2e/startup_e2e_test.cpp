@@ -14,37 +14,12 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "e2e_support.h"
 #include "x11_probe.h"
 
 using namespace tapisto::testing;
 
 namespace {
-
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 15000)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    return condition();
-}
-
-void writeSolidBmp(const QString& path, QRgb colour)
-{
-    QImage image(64, 48, QImage::Format_RGB32);
-    image.fill(colour);
-    ASSERT_TRUE(image.save(path, "BMP")) << path.toStdString();
-}
-
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(10000);
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
 
 // The window manager's close of every window the process owns, as
 // `wmctrl -c` does it.
@@ -75,16 +50,7 @@ protected:
         ASSERT_TRUE(config.isValid());
     }
 
-    void start()
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", config.path());
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(TAPISTO_EXE, {});
-        ASSERT_TRUE(program.waitForStarted(5000));
-    }
+    void start() { ASSERT_TRUE(app.start()); }
 
     void closeAndWait()
     {
@@ -94,11 +60,12 @@ protected:
         EXPECT_EQ(program.exitCode(), 0);
     }
 
-    QString iniPath() const { return config.filePath("KWZ.ini"); }
+    QString iniPath() const { return app.iniPath(); }
 
     X11Probe x;
-    QTemporaryDir config;
-    QProcess program;
+    ProgramUnderTest app;
+    QTemporaryDir& config = app.config;
+    QProcess& program = app.process;
 };
 
 TEST_F(StartupEndToEnd, StoredFolderReachesTheRootAndCloseSavesTheSettings)
