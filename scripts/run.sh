@@ -8,6 +8,9 @@ cd "$(dirname "$0")/.."
 
 if [ -z "${DISPLAY:-}" ]; then
   echo "No display: starting Tapisto on a virtual one (Xvfb with openbox)."
-  exec ./tests/run_with_xvfb.sh --wm --screen 1920x1080x24 ./build/app/tapisto "$@"
+  exec ./tests/run_with_xvfb.sh --wm --screen 1920x1080x24 bash -c \
+    'echo "Tapisto runs on virtual display $DISPLAY; look with: DISPLAY=$DISPLAY xwd -root | convert xwd:- shot.png"
+     echo "Close it with: DISPLAY=$DISPLAY wmctrl -c Tapisto"
+     exec "$0" "$@"' ./build/app/tapisto "$@"
 fi
 exec ./build/app/tapisto "$@"
