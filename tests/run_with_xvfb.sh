@@ -26,7 +26,10 @@ if [ -z "${num:-}" ]; then
   exit 1
 fi
 export DISPLAY=:$num
-unset WAYLAND_DISPLAY
+# Whatever runs here must see this bare X server only, never the desktop
+# session it was started from (its compositor, its settings bus).
+unset WAYLAND_DISPLAY XDG_CURRENT_DESKTOP XDG_SESSION_TYPE XDG_SESSION_DESKTOP SWAYSOCK \
+  DESKTOP_SESSION DBUS_SESSION_BUS_ADDRESS
 
 wmpid=
 if [ $wm = 1 ]; then

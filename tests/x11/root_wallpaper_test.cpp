@@ -234,7 +234,7 @@ TEST_F(RootWallpaperTest, TheDesktopSetsTheWallpaperForThatActionOnly) {
     const Case cases[] = {{tapisto::SPI_SETDESKWALLPAPER, true}, {0, false}, {19, false}, {21, false}, {115, false}};
     const fs::path pictures[] = {good("rgb24.bmp"), good("pal8.bmp")};
     ASSERT_TRUE(X11RootWallpaper().set(pictures[0].string()));
-    tapisto::LinuxDesktop desktop;
+    tapisto::LinuxDesktop desktop(tapisto::DesktopKind::X11Root);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
         const uint32_t before = probe_.pixmapProperty("_XROOTPMAP_ID");

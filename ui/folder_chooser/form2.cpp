@@ -1,5 +1,7 @@
 #include "form2.h"
 
+#include <cstdlib>
+
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -81,6 +83,7 @@ void Form2::showModal()
 {
     p_.messageBox.show(standardErrorText(number), mb::OkOnly);
     p_.end.endNow();
+    std::abort();  // endNow() does not return
 }
 
 void Form2::fallBackToProgramFolder()

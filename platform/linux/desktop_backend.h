@@ -1,0 +1,60 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tapisto {
+
+// One way of telling a desktop to show a wallpaper.
+class DesktopBackend {
+public:
+    virtual ~DesktopBackend() = default;
+    virtual const char* name() const = 0;
+    // Shows the image in `path` (relative to the working directory or
+    // absolute) on every monitor. A file that cannot be read or decoded, a
+    // desktop that does not answer in time and a name the desktop cannot
+    // take change nothing and return false.
+    virtual bool setWallpaper(const std::string& path) = 0;
+};
+
+enum class DesktopKind { X11Root, Gnome, Cinnamon, Mate, Plasma, Xfce, Wlroots };
+
+// What the session says about itself.
+struct DesktopEnvironment {
+    std::string currentDesktop;  // XDG_CURRENT_DESKTOP
+    std::string sessionType;     // XDG_SESSION_TYPE
+    std::string waylandDisplay;  // WAYLAND_DISPLAY
+    std::string swaySock;        // SWAYSOCK
+
+    static DesktopEnvironment fromProcess();
+};
+
+// The first desktop named in XDG_CURRENT_DESKTOP that we know; otherwise a
+// wlroots-style compositor on Wayland (or where SWAYSOCK is set), else the
+// X11 root window.
+DesktopKind chooseDesktop(const DesktopEnvironment& env);
+
+const char* desktopKindName(DesktopKind kind);
+
+struct DesktopBackendOptions {
+    // Bounds one whole setWallpaper call, every tool it runs included.
+    std::chrono::milliseconds timeout{4000};
+    // Where names made for the desktop live (Plasma keeps pointing at them
+    // across logins). Empty: $XDG_DATA_HOME/tapisto, else ~/.local/share/tapisto.
+    std::string stateDir;
+    // Where the running swaybg is noted. Empty: $XDG_RUNTIME_DIR/tapisto,
+    // else stateDir.
+    std::string runtimeDir;
+    // The connected monitors' output names (XFCE keys its settings by them).
+    // Empty: the screens Qt knows, when a QGuiApplication exists.
+    std::function<std::vector<std::string>()> outputNames;
+};
+
+// The back end for `kind`; nullptr for X11Root, which the root-window setter
+// (X11RootWallpaper) handles.
+std::unique_ptr<DesktopBackend> makeDesktopBackend(DesktopKind kind, DesktopBackendOptions options = {});
+
+}  // namespace tapisto

@@ -1,0 +1,127 @@
+// GNOME, Cinnamon and MATE for real: gsettings with the dconf back end in the
+// private session the test program's main set up.
+
+#include "desktop_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace tapisto {
+namespace {
+
+using namespace test;
+
+struct GSettingsDesktop {
+    DesktopKind kind;
+    const char* schema;
+    std::vector<const char*> keys;
+    bool uri;  // the keys hold file URIs, else plain paths
+};
+
+const GSettingsDesktop desktops[] = {
+    {DesktopKind::Gnome, "org.gnome.desktop.background", {"picture-uri", "picture-uri-dark"}, true},
+    {DesktopKind::Cinnamon, "org.cinnamon.desktop.background", {"picture-uri"}, true},
+    {DesktopKind::Mate, "org.mate.background", {"picture-filename"}, false},
+};
+
+std::string get(const char* schema, const char* key)
+{
+    return runProcess({"gsettings", "get", schema, key}, std::chrono::seconds(10)).out;
+}
+
+bool schemaInstalled(const char* schema)
+{
+    const auto r = runProcess({"gsettings", "list-schemas"}, std::chrono::seconds(10));
+    return r.succeeded() && ("\n" + r.out).find(std::string("\n") + schema + "\n") != std::string::npos;
+}
+
+class GSettingsBackends : public ::testing::TestWithParam<GSettingsDesktop> {
+protected:
+    void SetUp() override
+    {
+        if (!onPath("gsettings") || !onPath("dbus-run-session"))
+            GTEST_SKIP() << "gsettings or dbus-run-session is not installed";
+        ASSERT_TRUE(inPrivateSession()) << "main did not start the private D-Bus session";
+        ASSERT_STREQ(std::getenv("GSETTINGS_BACKEND"), "dconf");
+        if (!schemaInstalled(GetParam().schema))
+            GTEST_SKIP() << GetParam().schema << " is not installed";
+        if (!fs::exists("/usr/libexec/dconf-service") && !onPath("dconf"))
+            GTEST_SKIP() << "dconf is not installed";
+        oldCwd_ = fs::current_path();
+        fs::current_path(dir_.path());
+    }
+    void TearDown() override
+    {
+        if (!oldCwd_.empty())
+            fs::current_path(oldCwd_);
+    }
+
+    std::unique_ptr<DesktopBackend> backend() const
+    {
+        DesktopBackendOptions o;
+        o.stateDir = dir_ / "state";
+        o.runtimeDir = dir_ / "runtime";
+        return makeDesktopBackend(GetParam().kind, o);
+    }
+
+    // What each key should hold for the file at `abs`, and that it does.
+    void expectShows(const std::string& abs) const
+    {
+        const GSettingsDesktop& d = GetParam();
+        for (const char* key : d.keys) {
+            const auto value = parseGVariantString(get(d.schema, key));
+            ASSERT_TRUE(value) << key;
+            if (d.uri) {
+                EXPECT_EQ(*value, uriOf(abs)) << key;
+                EXPECT_EQ(localFileOf(*value), abs) << key << " names another file";
+            } else {
+                EXPECT_EQ(*value, abs) << key;
+            }
+        }
+    }
+
+    TempDir dir_;
+    fs::path oldCwd_;
+};
+
+TEST_P(GSettingsBackends, EveryHostileNameReachesTheDesktopAsTheSameFile)
+{
+    const auto b = backend();
+    const QByteArray bmp = smallBmp();
+    int i = 0;
+    for (const std::string& name : hostileNames()) {
+        SCOPED_TRACE(name);
+        writeBytes(dir_ / name, bmp);
+        // Half given relative to the working directory, as a leading dash is
+        // most dangerous there.
+        const std::string given = (i++ % 2) ? name : dir_ / name;
+        ASSERT_TRUE(b->setWallpaper(given));
+        expectShows(dir_ / name);
+        EXPECT_EQ(parseGVariantString(get(GetParam().schema, "picture-options")), "zoom");
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "canary")) << "a name was run as a command";
+}
+
+TEST_P(GSettingsBackends, WhatCannotBeShownChangesNothing)
+{
+    const auto b = backend();
+    writeBytes(dir_ / "good.bmp", smallBmp());
+    ASSERT_TRUE(b->setWallpaper(dir_ / "good.bmp"));
+
+    writeBytes(dir_ / "garbage.bmp", "not a picture at all");
+    writeBytes(dir_ / "empty.bmp", {});
+    writeBytes(dir_ / "truncated.bmp", smallBmp().left(20));
+    writeBytes(dir_ / "name\xff\xfe.bmp", smallBmp());  // not UTF-8: no GSettings string holds it
+    fs::create_directories(dir_ / "folder.bmp");
+    for (const char* bad : {"missing.bmp", "garbage.bmp", "empty.bmp", "truncated.bmp", "name\xff\xfe.bmp",
+                            "folder.bmp", ""}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(b->setWallpaper(*bad ? dir_ / bad : std::string()));
+        expectShows(dir_ / "good.bmp");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Real, GSettingsBackends, ::testing::ValuesIn(desktops),
+                         [](const auto& info) { return std::string(desktopKindName(info.param.kind)); });
+
+}  // namespace
+}  // namespace tapisto
