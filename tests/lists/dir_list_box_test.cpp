@@ -1,5 +1,6 @@
 #include "platform/linux/dir_list_box.h"
 #include "platform/numbered_error.h"
+#include "tests/platform/test_support.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,20 +21,8 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-std::string encoded(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
-
-int errorNumberOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const NumberedError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using tapisto::test::encoded;
+using tapisto::test::errorNumberOf;
 
 // Restores the process's current directory, which relative paths resolve
 // against.

@@ -18,18 +18,9 @@ namespace tapisto {
 namespace {
 
 using test::encoded;
+using test::errorNumberOf;
 using test::writeFile;
 using Names = std::vector<std::string>;
-
-int errorNumberOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const NumberedError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 // A folder with files in mixed case, a hidden one, a folder and a fifo named
 // like pictures, and links to a file, to a folder and to nothing.

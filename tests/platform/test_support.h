@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/numbered_error.h"
+
 namespace tapisto::test {
 
 // The one QApplication of a test program (gtest_main owns main()).
@@ -64,6 +66,17 @@ inline QByteArray readFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The number of the NumberedError that `f` raises, or 0.
+inline int errorNumberOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const NumberedError& e) {
+        return e.number();
+    }
+    return 0;
 }
 
 }  // namespace tapisto::test
