@@ -7,7 +7,7 @@ build=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
        libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-image0-dev
        fonts-noto-cjk fonts-dejavu-core fonts-liberation)
 run=(xvfb xauth openbox x11-utils)
-test=(libgtest-dev xvfb xauth openbox x11-utils x11-apps wmctrl xdotool locales-all
+test=(libgtest-dev xvfb xauth openbox x11-utils x11-apps x11-xserver-utils wmctrl xdotool locales-all
       dbus dconf-gsettings-backend dconf-service gsettings-desktop-schemas libglib2.0-bin
       cinnamon-desktop-data mate-desktop-common xfconf libxfconf-0-3 sway swaybg grim)
 bench=(feh hsetroot imagemagick time python3 xdotool)
