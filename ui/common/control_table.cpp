@@ -31,13 +31,13 @@ protected:
     }
 };
 
-QWidget* makeCommon(const ControlSpec& spec, QWidget* parent)
+QWidget* makeCommon(const ControlRow& row, QWidget* parent)
 {
-    const QString caption = QString::fromUtf8(spec.caption);
-    switch (spec.kind) {
+    const QString caption = QString::fromUtf8(row.caption);
+    switch (row.kind) {
     case ControlKind::Label: {
         auto* label = new MouseLabel(caption, parent);
-        if (spec.centred)
+        if (row.centred)
             label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         return label;
     }
@@ -99,7 +99,7 @@ void applyColours(QWidget* w, std::optional<uint32_t> back, std::optional<uint32
     w->setPalette(pal);
 }
 
-void applyFont(QWidget* w, const FontSpec& font)
+void applyFont(QWidget* w, const FontChoice& font)
 {
     if (!font.family)
         return;
@@ -109,24 +109,24 @@ void applyFont(QWidget* w, const FontSpec& font)
     w->setFont(f);
 }
 
-void buildControls(QWidget* window, std::span<const ControlSpec> table, ScreenMetrics& screen,
+void buildControls(QWidget* window, std::span<const ControlRow> table, ScreenMetrics& screen,
                    const MakeControl& makeOwn)
 {
     const float tx = screen.twipsPerPixelX(), ty = screen.twipsPerPixelY();
-    for (const ControlSpec& spec : table) {
-        QWidget* parent = spec.parent ? window->findChild<QWidget*>(spec.parent) : window;
-        QWidget* w = makeCommon(spec, parent);
+    for (const ControlRow& row : table) {
+        QWidget* parent = row.parent ? window->findChild<QWidget*>(row.parent) : window;
+        QWidget* w = makeCommon(row, parent);
         if (!w)
-            w = makeOwn(spec, parent);
-        w->setObjectName(spec.name);
-        if (spec.kind == ControlKind::Line)  // a 3-pixel line centred on its top
-            w->setGeometry(twipsToPixels(spec.left, tx), twipsToPixels(spec.top, ty) - 1,
-                           twipsToPixels(spec.width, tx), 3);
+            w = makeOwn(row, parent);
+        w->setObjectName(row.name);
+        if (row.kind == ControlKind::Line)  // a 3-pixel line centred on its top
+            w->setGeometry(twipsToPixels(row.left, tx), twipsToPixels(row.top, ty) - 1,
+                           twipsToPixels(row.width, tx), 3);
         else
-            w->setGeometry(twipsToPixels(spec.left, tx), twipsToPixels(spec.top, ty),
-                           twipsToPixels(spec.width, tx), twipsToPixels(spec.height, ty));
-        applyColours(w, spec.back, spec.fore);
-        applyFont(w, spec.font);
+            w->setGeometry(twipsToPixels(row.left, tx), twipsToPixels(row.top, ty),
+                           twipsToPixels(row.width, tx), twipsToPixels(row.height, ty));
+        applyColours(w, row.back, row.fore);
+        applyFont(w, row.font);
     }
 }
 

@@ -46,8 +46,8 @@ Form2::Form2(Module1& m, Platform& p, WindowSystem& windows, MainWindow& owner, 
     setWindowTitle("Tapisto");
     setModal(true);
     applyColours(this, kChooserBack, std::nullopt);
-    buildControls(this, form2Layout(), p_.screen, [this](const ControlSpec& spec, QWidget* parent) -> QWidget* {
-        switch (spec.kind) {
+    buildControls(this, form2Layout(), p_.screen, [this](const ControlRow& row, QWidget* parent) -> QWidget* {
+        switch (row.kind) {
         case ControlKind::DriveList: return Drive1_ = new DriveListBox(parent);
         case ControlKind::DirList: return Dir1_ = new DirListBox(parent);
         default: return File1_ = new FileListBox(parent);

@@ -6,16 +6,16 @@ namespace tapisto {
 
 namespace {
 
-constexpr FontSpec kGothic9{"ＭＳ Ｐゴシック", 9, false};
-constexpr FontSpec kMincho12{"ＭＳ 明朝", 12, false};
-constexpr FontSpec kMincho9{"ＭＳ 明朝", 9, false};
-constexpr FontSpec kMincho96{"ＭＳ 明朝", 9.6, false};
-constexpr FontSpec kSystem132{"System", 13.2, false};
-constexpr FontSpec kTimes132{"Times New Roman", 13.2, false};
+constexpr FontChoice kGothic9{"ＭＳ Ｐゴシック", 9, false};
+constexpr FontChoice kMincho12{"ＭＳ 明朝", 12, false};
+constexpr FontChoice kMincho9{"ＭＳ 明朝", 9, false};
+constexpr FontChoice kMincho96{"ＭＳ 明朝", 9.6, false};
+constexpr FontChoice kSystem132{"System", 13.2, false};
+constexpr FontChoice kTimes132{"Times New Roman", 13.2, false};
 
 using K = ControlKind;
 
-const std::array<ControlSpec, 12> kLayout{{
+const std::array<ControlRow, 12> kLayout{{
     {"Drive1", K::DriveList, "", 2628, 288, 2172, 276, 0x00FFFF80, {}, kGothic9},
     {"Dir1", K::DirList, "", 2592, 936, 2172, 1656, 0x00FFFFC0, 0x00400000, kGothic9},
     {"File1", K::FileList, "", 144, 360, 2172, 2400, 0x00FFFFC0, {}, kSystem132},
@@ -32,6 +32,6 @@ const std::array<ControlSpec, 12> kLayout{{
 
 }  // namespace
 
-std::span<const ControlSpec> form2Layout() { return kLayout; }
+std::span<const ControlRow> form2Layout() { return kLayout; }
 
 }  // namespace tapisto

@@ -11,6 +11,6 @@ inline constexpr int kChooserClientWidthTwips = 4956;
 inline constexpr int kChooserClientHeightTwips = 3804;
 
 // The folder chooser's controls.
-std::span<const ControlSpec> form2Layout();
+std::span<const ControlRow> form2Layout();
 
 }  // namespace tapisto

@@ -51,8 +51,8 @@ int Form1::py(float twips) const { return twipsToPixels(twips, p_.screen.twipsPe
 
 void Form1::buildControls()
 {
-    tapisto::buildControls(this, form1Layout(), p_.screen, [this](const ControlSpec& spec, QWidget* parent) -> QWidget* {
-        if (spec.kind == ControlKind::Gauge)
+    tapisto::buildControls(this, form1Layout(), p_.screen, [this](const ControlRow& row, QWidget* parent) -> QWidget* {
+        if (row.kind == ControlKind::Gauge)
             return SSPanel1_ = new GaugePanel(parent);
         File1_ = new FileListBox(parent);
         File1_->setPattern("*.bmp");

@@ -14,16 +14,16 @@ constexpr uint32_t kYellow = 0x0000FFFF;
 constexpr uint32_t kPaleCyan = 0x00FFFFC0;
 constexpr uint32_t kCyan = 0x00FFFF00;
 
-constexpr FontSpec kTimes9{"Times New Roman", 9, false};
-constexpr FontSpec kTimes9Bold{"Times New Roman", 9, true};
-constexpr FontSpec kTimesSmall{"Times New Roman", 7.8, false};
-constexpr FontSpec kGothic9Bold{"ＭＳ Ｐゴシック", 9, true};
-constexpr FontSpec kDefault{};
+constexpr FontChoice kTimes9{"Times New Roman", 9, false};
+constexpr FontChoice kTimes9Bold{"Times New Roman", 9, true};
+constexpr FontChoice kTimesSmall{"Times New Roman", 7.8, false};
+constexpr FontChoice kGothic9Bold{"ＭＳ Ｐゴシック", 9, true};
+constexpr FontChoice kDefault{};
 
 using K = ControlKind;
 
 // Parents come before their children.
-const std::array<ControlSpec, 26> kLayout{{
+const std::array<ControlRow, 26> kLayout{{
     {"SSPanel1", K::Gauge, "", 36, 36, 2280, 156, {}, {}, kDefault},
     {"Label6_0", K::Label, "", 540, 0, 48, 228, kTeal, {}, kDefault, "SSPanel1"},
     {"Label6_1", K::Label, "", 1116, 0, 48, 228, kTeal, {}, kDefault, "SSPanel1"},
@@ -54,6 +54,6 @@ const std::array<ControlSpec, 26> kLayout{{
 
 }  // namespace
 
-std::span<const ControlSpec> form1Layout() { return kLayout; }
+std::span<const ControlRow> form1Layout() { return kLayout; }
 
 }  // namespace tapisto

@@ -11,6 +11,6 @@ inline constexpr int kClientWidthTwips = 2844;
 inline constexpr int kClientHeightTwips = 3000;
 
 // The main window's controls, parents before their children.
-std::span<const ControlSpec> form1Layout();
+std::span<const ControlRow> form1Layout();
 
 }  // namespace tapisto
