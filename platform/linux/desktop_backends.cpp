@@ -247,9 +247,32 @@ std::vector<std::string> lines(const std::string& text)
     return out;
 }
 
+// What every back end that drives a desktop's tools does first: the whole
+// call kept within the timeout, and nothing sent for a file that cannot be
+// shown.
+class ToolBackend : public DesktopBackend {
+public:
+    explicit ToolBackend(DesktopBackendOptions options) : options_(std::move(options)) {}
+
+    bool setWallpaper(const std::string& path) final
+    {
+        const Deadline deadline(options_.timeout);
+        const std::string abs = absolutePath(path);
+        if (abs.empty() || !decodable(abs))
+            return false;
+        return show(abs, deadline);
+    }
+
+protected:
+    // Shows the picture at `abs`, an absolute path that decodes.
+    virtual bool show(const std::string& abs, const Deadline& deadline) = 0;
+
+    DesktopBackendOptions options_;
+};
+
 // GNOME, Cinnamon and MATE: keys of one GSettings schema, set with
 // `gsettings`, which stores them (dconf) so the choice outlives the session.
-class GSettingsBackend : public DesktopBackend {
+class GSettingsBackend : public ToolBackend {
 public:
     struct Key {
         const char* name;
@@ -258,18 +281,14 @@ public:
 
     GSettingsBackend(const char* name, const char* schema, std::vector<Key> keys, bool asUri,
                      DesktopBackendOptions options)
-        : name_(name), schema_(schema), keys_(std::move(keys)), asUri_(asUri), options_(std::move(options))
+        : ToolBackend(std::move(options)), name_(name), schema_(schema), keys_(std::move(keys)), asUri_(asUri)
     {
     }
 
     const char* name() const override { return name_; }
 
-    bool setWallpaper(const std::string& path) override
+    bool show(const std::string& abs, const Deadline& deadline) override
     {
-        const Deadline deadline(options_.timeout);
-        const std::string abs = absolutePath(path);
-        if (abs.empty() || !decodable(abs))
-            return false;
         const auto text = utf8Text(abs);
         if (!text)
             return false;  // a GSettings string is UTF-8 by definition
@@ -302,22 +321,19 @@ private:
     std::string schema_;
     std::vector<Key> keys_;
     bool asUri_;
-    DesktopBackendOptions options_;
 };
 
 // Plasma 5.24+ and 6: a desktop script over D-Bus sets the image plugin on
 // every desktop containment. Plasma stores it in its own configuration.
-class PlasmaBackend : public DesktopBackend {
+class PlasmaBackend : public ToolBackend {
 public:
-    explicit PlasmaBackend(DesktopBackendOptions options) : options_(std::move(options)) {}
+    explicit PlasmaBackend(DesktopBackendOptions options) : ToolBackend(std::move(options)) {}
 
     const char* name() const override { return "plasma"; }
 
-    bool setWallpaper(const std::string& path) override
+    bool show(const std::string& abs, const Deadline& deadline) override
     {
-        const Deadline deadline(options_.timeout);
-        const std::string abs = absolutePath(path);
-        if (abs.empty() || options_.stateDir.empty() || !decodable(abs) || !utf8Text(abs))
+        if (options_.stateDir.empty() || !utf8Text(abs))
             return false;
         // Plasma does nothing when told the path it already shows, so each
         // call hands it a name it has not seen.
@@ -345,24 +361,18 @@ public:
         return true;
     }
 
-private:
-    DesktopBackendOptions options_;
 };
 
 // XFCE: xfdesktop follows the last-image property of each monitor and
 // workspace in the xfce4-desktop channel; xfconfd stores it.
-class XfceBackend : public DesktopBackend {
+class XfceBackend : public ToolBackend {
 public:
-    explicit XfceBackend(DesktopBackendOptions options) : options_(std::move(options)) {}
+    explicit XfceBackend(DesktopBackendOptions options) : ToolBackend(std::move(options)) {}
 
     const char* name() const override { return "xfce"; }
 
-    bool setWallpaper(const std::string& path) override
+    bool show(const std::string& abs, const Deadline& deadline) override
     {
-        const Deadline deadline(options_.timeout);
-        const std::string abs = absolutePath(path);
-        if (abs.empty() || !decodable(abs))
-            return false;
         const ProcessResult list = run({"xfconf-query", "-c", "xfce4-desktop", "-l"}, deadline);
         if (!list.succeeded())
             return false;
@@ -394,24 +404,18 @@ public:
         return any;
     }
 
-private:
-    DesktopBackendOptions options_;
 };
 
 // sway itself when it answers; on other layer-shell compositors (or when it
 // does not) a swaybg of ours. Either lasts for the session only.
-class WlrootsBackend : public DesktopBackend {
+class WlrootsBackend : public ToolBackend {
 public:
-    explicit WlrootsBackend(DesktopBackendOptions options) : options_(std::move(options)) {}
+    explicit WlrootsBackend(DesktopBackendOptions options) : ToolBackend(std::move(options)) {}
 
     const char* name() const override { return "wlroots"; }
 
-    bool setWallpaper(const std::string& path) override
+    bool show(const std::string& abs, const Deadline& deadline) override
     {
-        const Deadline deadline(options_.timeout);
-        const std::string abs = absolutePath(path);
-        if (abs.empty() || !decodable(abs))
-            return false;
         if (const char* sock = std::getenv("SWAYSOCK"); sock && *sock && viaSway(abs, deadline))
             return true;
         return viaSwaybg(abs, deadline);
@@ -559,7 +563,6 @@ private:
         fs::remove(notePath(), ec);
     }
 
-    DesktopBackendOptions options_;
     ProcessIdentity current_;
 };
 

@@ -93,6 +93,25 @@ bool drain(int fd, std::string& into)
     }
 }
 
+// Starts argv[0], looked up on PATH, with `actions` (which it destroys) and
+// the spawn `flags`; a new process group when they ask for one. -1 when it
+// could not start.
+pid_t spawn(const std::vector<std::string>& argv, posix_spawn_file_actions_t& actions, short flags)
+{
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    if (flags & POSIX_SPAWN_SETPGROUP)
+        posix_spawnattr_setpgroup(&attr, 0);
+    resetSignals(attr, flags);
+    posix_spawnattr_setflags(&attr, flags);
+    pid_t pid = -1;
+    auto args = argvPointers(argv);
+    const int rc = ::posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    return rc == 0 ? pid : -1;
+}
+
 void recordStatus(int status, ProcessResult& r)
 {
     if (WIFEXITED(status)) {
@@ -124,21 +143,11 @@ ProcessResult runProcess(const std::vector<std::string>& argv, std::chrono::mill
     posix_spawn_file_actions_adddup2(&actions, outWrite.fd, 1);
     posix_spawn_file_actions_adddup2(&actions, errWrite.fd, 2);
 
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    short flags = POSIX_SPAWN_SETPGROUP;  // its own group, so a kill reaches what it started
-    posix_spawnattr_setpgroup(&attr, 0);
-    resetSignals(attr, flags);
-    posix_spawnattr_setflags(&attr, flags);
-
-    pid_t pid = -1;
-    auto args = argvPointers(argv);
-    const int rc = ::posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
+    // Its own group, so a kill reaches what it started.
+    const pid_t pid = spawn(argv, actions, POSIX_SPAWN_SETPGROUP);
     outWrite.reset();
     errWrite.reset();
-    if (rc != 0)
+    if (pid < 0)
         return r;
     r.started = true;
 
@@ -235,17 +244,9 @@ ProcessIdentity startDetached(const std::vector<std::string>& argv)
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    short flags = POSIX_SPAWN_SETSID;  // no terminal or group of ours reaches it
-    resetSignals(attr, flags);
-    posix_spawnattr_setflags(&attr, flags);
-    pid_t pid = -1;
-    auto args = argvPointers(argv);
-    const int rc = ::posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    if (rc != 0)
+    // A session of its own: no terminal or group of ours reaches it.
+    const pid_t pid = spawn(argv, actions, POSIX_SPAWN_SETSID);
+    if (pid < 0)
         return id;
     id.pid = pid;
     id.startTime = processStartTime(pid);

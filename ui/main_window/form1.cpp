@@ -9,7 +9,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QWindow>
 
 #include "core/conversions.h"
 #include "core/countdown.h"
@@ -26,7 +25,6 @@
 #include "ui/folder_chooser/form2.h"
 
 namespace tapisto {
-
 
 Form1::Form1(Module1& m, Platform& p, WindowSystem& windows)
     : QWidget(nullptr), m_(m), p_(p), windows_(windows)

@@ -85,6 +85,7 @@ private:
     void placeWindow();
     uintptr_t handle() const { return uintptr_t(winId()); }
     void setOuterWidthTwips(float width);
+    void frameForCaption();
     void leaveMiniMode();
     void startDrag();
     void connectMouseHandlers();
@@ -101,8 +102,6 @@ private:
     float topTwips_ = 0;
     QPoint outerTarget_;
     bool decorated_ = true;
-    // An empty title set before the window was up, still to be cleared.
-    bool titleShownAsName_ = false;
     QTimer Timer1_;
 
     GaugePanel* SSPanel1_ = nullptr;

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
-#include <QMouseEvent>
 #include <QPainter>
 
 #include "ui/common/control_table.h"
 
 namespace tapisto {
 
-GaugePanel::GaugePanel(QWidget* parent) : QWidget(parent)
+GaugePanel::GaugePanel(QWidget* parent) : MouseLabel(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -46,21 +45,6 @@ void GaugePanel::paintEvent(QPaintEvent*)
     const QRect inner = all.adjusted(1, 1, -1, -1);
     const int filled = inner.width() * percent_ / 100;
     painter.fillRect(QRect(inner.left(), inner.top(), filled, inner.height()), fromBgr(bgr_));
-}
-
-void GaugePanel::mousePressEvent(QMouseEvent* event)
-{
-    emit mousePressed(event->button(), event->modifiers());
-}
-
-void GaugePanel::mouseReleaseEvent(QMouseEvent* event)
-{
-    emit mouseReleased(event->button(), event->modifiers());
-}
-
-void GaugePanel::mouseDoubleClickEvent(QMouseEvent*)
-{
-    emit doubleClicked();
 }
 
 }  // namespace tapisto

@@ -2,13 +2,14 @@
 
 #include <cstdint>
 
-#include <QWidget>
+#include "ui/common/mouse_label.h"
 
 namespace tapisto {
 
 // The countdown gauge: a sunken panel with a bar whose share is the fill
-// percentage, drawn in the fill colour.
-class GaugePanel : public QWidget {
+// percentage, drawn in the fill colour. It reports the mouse as the labels
+// do, for the same handlers.
+class GaugePanel : public MouseLabel {
     Q_OBJECT
 public:
     explicit GaugePanel(QWidget* parent = nullptr);
@@ -18,16 +19,8 @@ public:
     int fillPercent() const { return percent_; }
     uint32_t fillColor() const { return bgr_; }
 
-signals:
-    void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
-    void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
-    void doubleClicked();
-
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     int percent_ = 0;

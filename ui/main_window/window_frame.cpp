@@ -84,25 +84,28 @@ void Form1::Show()
     windows_.waitForFrameExtents(h, 1000);
     show();
     windows_.moveOuter(h, outerTarget_.x(), outerTarget_.y());
+    frameForCaption();
 }
 
 void Form1::setCaption(const std::string& caption)
 {
     const QString title = QString::fromStdString(caption);
     // Each tick writes the caption; the window system only hears of changes.
-    if (title == windowTitle() && !(title.isEmpty() && titleShownAsName_))
+    if (title == windowTitle())
         return;
     setWindowTitle(title);
-    titleShownAsName_ = false;
-    if (title.isEmpty() && isVisible()) {
-        windows_.clearTitle(handle());
-    } else if (title.isEmpty()) {
-        titleShownAsName_ = true;  // cleared once the window is up
-    }
+    if (isVisible())
+        frameForCaption();
+}
+
+void Form1::frameForCaption()
+{
     // An empty caption with no control box shows no title bar: the frame
     // goes with it and comes back with a caption.
-    const bool decorated = !caption.empty();
-    if (decorated != decorated_ && isVisible()) {
+    const bool decorated = !windowTitle().isEmpty();
+    if (!decorated)
+        windows_.clearTitle(handle());  // not the program's name in its place
+    if (decorated != decorated_) {
         decorated_ = decorated;
         windows_.setDecorated(handle(), decorated);
         placeWindow();
