@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "platform/linux/dir_list_box.h"
-#include "platform/linux/drive_list_box.h"
-#include "platform/linux/file_list_box.h"
+#include "platform/qt/dir_list_box.h"
+#include "platform/qt/drive_list_box.h"
+#include "platform/qt/file_list_box.h"
 #include "ui/common/control_table.h"
 #include "ui/common/mouse_label.h"
 #include "ui/common/picture_box.h"

@@ -9,9 +9,9 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include "platform/linux/dir_list_box.h"
-#include "platform/linux/drive_list_box.h"
-#include "platform/linux/file_list_box.h"
+#include "platform/qt/dir_list_box.h"
+#include "platform/qt/drive_list_box.h"
+#include "platform/qt/file_list_box.h"
 #include "platform/qt/qt_controls.h"
 #include "ui/common/mouse_label.h"
 #include "ui/common/picture_box.h"
