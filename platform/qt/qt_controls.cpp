@@ -1,5 +1,7 @@
 #include "platform/qt/qt_controls.h"
 
+#include <QApplication>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,19 +10,82 @@
 #include "platform/qt/dir_list_box.h"
 #include "platform/qt/drive_list_box.h"
 #include "platform/qt/file_list_box.h"
-#include "ui/common/control_table.h"
 #include "ui/common/mouse_label.h"
 #include "ui/common/picture_box.h"
 #include "ui/main_window/gauge_panel.h"
 
 namespace tapisto {
 
-void applyControlColours(QWidget* w, std::optional<Colour> back, std::optional<Colour> fore)
+QColor colourOf(Colour bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+
+namespace {
+
+void applyPlainColours(QWidget* w, std::optional<Colour> back, std::optional<Colour> fore)
 {
-    applyColours(w, back, fore);
+    QPalette pal = w->palette();
+    if (back) {
+        pal.setColor(QPalette::Window, colourOf(*back));
+        pal.setColor(QPalette::Button, colourOf(*back));
+        pal.setColor(QPalette::Base, colourOf(*back));
+        w->setAutoFillBackground(true);
+    }
+    if (fore) {
+        pal.setColor(QPalette::WindowText, colourOf(*fore));
+        pal.setColor(QPalette::ButtonText, colourOf(*fore));
+        pal.setColor(QPalette::Text, colourOf(*fore));
+    }
+    w->setPalette(pal);
 }
 
-void applyControlFont(QWidget* w, const FontChoice& font) { applyFont(w, font); }
+void applyStandardColours(QWidget* w, ColourStyle style, std::optional<Colour> back, std::optional<Colour> fore)
+{
+    QPalette pal = QApplication::palette(w);
+    // Every role set on the control itself, so none is taken from the parent.
+    for (int g = 0; g < QPalette::NColorGroups; ++g)
+        for (int r = 0; r < QPalette::NColorRoles; ++r) {
+            const auto group = QPalette::ColorGroup(g);
+            const auto role = QPalette::ColorRole(r);
+            pal.setBrush(group, role, pal.brush(group, role));
+        }
+    if (back) {
+        const QPalette::ColorRole role = style == ColourStyle::Button    ? QPalette::Button
+                                         : style == ColourStyle::TextBox ? QPalette::Base
+                                                                         : QPalette::Window;
+        pal.setColor(role, colourOf(*back));
+        w->setAutoFillBackground(style == ColourStyle::Box);
+    }
+    if (fore) {
+        const QPalette::ColorRole role = style == ColourStyle::Button    ? QPalette::ButtonText
+                                         : style == ColourStyle::TextBox ? QPalette::Text
+                                                                         : QPalette::WindowText;
+        pal.setColor(role, colourOf(*fore));
+    }
+    w->setPalette(pal);
+}
+
+}  // namespace
+
+void applyControlColours(QWidget* w, ColourStyle style, std::optional<Colour> back, std::optional<Colour> fore)
+{
+    if (style == ColourStyle::Plain)
+        applyPlainColours(w, back, fore);
+    else
+        applyStandardColours(w, style, back, fore);
+}
+
+void applyControlFont(QWidget* w, const FontChoice& font)
+{
+    if (font.family) {
+        QFont f(QString::fromUtf8(font.family));
+        f.setPointSizeF(font.points);
+        f.setBold(font.bold);
+        w->setFont(f);
+    } else if (w->parentWidget() && w->parentWidget() != w->window()) {
+        QFont f = w->window()->font();
+        f.setResolveMask(QFont::AllPropertiesResolved);
+        w->setFont(f);
+    }
+}
 
 template <typename Interface, typename W>
 void QtMouseControl<Interface, W>::onMouseDown(MouseHandler handler)
@@ -48,6 +113,16 @@ template class QtMouseControl<GaugePanel, QtGaugePanel>;
 QtLabelControl::QtLabelControl(MouseLabel* w) : QtMouseControl(w) {}
 std::string QtLabelControl::caption() const { return typed()->text().toStdString(); }
 void QtLabelControl::setCaption(const std::string& caption) { typed()->setText(QString::fromStdString(caption)); }
+
+void QtLabelControl::fitCaption(double smallestPoints)
+{
+    QLabel* label = typed();
+    QFont font = label->font();
+    const int room = label->contentsRect().width();
+    while (QFontMetricsF(font).horizontalAdvance(label->text()) > room && font.pointSizeF() - 0.1 >= smallestPoints)
+        font.setPointSizeF(font.pointSizeF() - 0.1);
+    label->setFont(font);
+}
 
 std::string QtTextBoxControl::text() const { return typed()->text().toStdString(); }
 void QtTextBoxControl::setText(const std::string& text) { typed()->setText(QString::fromStdString(text)); }

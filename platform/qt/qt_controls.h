@@ -3,6 +3,8 @@
 // The Qt Widgets side of the control interfaces: each adapter owns nothing
 // and forwards to one widget, which its parent widget owns.
 
+#include <type_traits>
+
 #include <QCheckBox>
 #include <QPointer>
 #include <QWidget>
@@ -22,8 +24,17 @@ class QtFileListBox;
 class QtGaugePanel;
 class QtPictureBox;
 
-// A colour and a font as the tables give them; none keeps the standard one.
-void applyControlColours(QWidget* w, std::optional<Colour> back, std::optional<Colour> fore);
+// 0x00BBGGRR as Qt's colour.
+QColor colourOf(Colour bgr);
+
+// How a control takes the table's colours: a plain widget fills its
+// background; a button, a text box and the check and option boxes keep the
+// platform's standard colours where the table gives none, and put the ones it
+// gives on the part they name (the face, the field, the caption).
+enum class ColourStyle { Plain, Button, TextBox, Box };
+void applyControlColours(QWidget* w, ColourStyle style, std::optional<Colour> back, std::optional<Colour> fore);
+// The table's font; none is the window's font, not the font of a frame
+// the control sits in.
 void applyControlFont(QWidget* w, const FontChoice& font);
 
 // The widget behind any of the adapters below.
@@ -56,11 +67,23 @@ public:
     void setEnabled(bool e) override { w_->setEnabled(e); }
     void setColours(std::optional<Colour> back, std::optional<Colour> fore) override
     {
-        applyControlColours(w_, back, fore);
+        applyControlColours(w_, style(), back, fore);
     }
     void setFont(const FontChoice& font) override { applyControlFont(w_, font); }
 
 private:
+    static constexpr ColourStyle style()
+    {
+        if constexpr (std::is_same_v<Interface, CommandButton>)
+            return ColourStyle::Button;
+        else if constexpr (std::is_same_v<Interface, TextBox>)
+            return ColourStyle::TextBox;
+        else if constexpr (std::is_same_v<Interface, OptionButton> || std::is_same_v<Interface, CheckBox>)
+            return ColourStyle::Box;
+        else
+            return ColourStyle::Plain;
+    }
+
     W* w_;
 };
 
@@ -79,6 +102,7 @@ public:
     explicit QtLabelControl(MouseLabel* w);
     std::string caption() const override;
     void setCaption(const std::string& caption) override;
+    void fitCaption(double smallestPoints) override;
 };
 
 class QtTextBoxControl : public QtControl<TextBox, QLineEdit> {

@@ -97,8 +97,8 @@ QtWindow::QtWindow(const WindowSpec& spec, QWidget* owner)
     }
     widget_->setObjectName(QString::fromStdString(spec.name));
     widget_->setWindowTitle(QString::fromStdString(spec.caption));
-    if (spec.programIcon)
-        widget_->setWindowIcon(programIcon());
+    // A window without the program's icon has none, not its owner's.
+    widget_->setWindowIcon(spec.programIcon ? programIcon() : QIcon());
 }
 
 QtWindow::~QtWindow()
@@ -111,7 +111,8 @@ QtWindow::~QtWindow()
 WindowHandle QtWindow::handle() { return WindowHandle(widget_->winId()); }
 std::string QtWindow::caption() const { return widget_->windowTitle().toStdString(); }
 void QtWindow::setCaption(const std::string& caption) { widget_->setWindowTitle(QString::fromStdString(caption)); }
-void QtWindow::setBackColour(Colour bgr) { applyControlColours(widget_.data(), bgr, std::nullopt); }
+void QtWindow::setBackColour(Colour bgr) { applyControlColours(widget_.data(), ColourStyle::Plain, bgr, std::nullopt); }
+double QtWindow::devicePixelRatio() const { return widget_->devicePixelRatioF(); }
 int QtWindow::clientWidth() const { return widget_->width(); }
 int QtWindow::clientHeight() const { return widget_->height(); }
 void QtWindow::setClientSize(int width, int height) { widget_->setFixedSize(width, height); }

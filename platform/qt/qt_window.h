@@ -59,6 +59,7 @@ public:
     std::string caption() const override;
     void setCaption(const std::string& caption) override;
     void setBackColour(Colour bgr) override;
+    double devicePixelRatio() const override;
     int clientWidth() const override;
     int clientHeight() const override;
     void setClientSize(int width, int height) override;

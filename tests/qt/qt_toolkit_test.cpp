@@ -6,10 +6,12 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRadioButton>
 
+#include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_locale_format.h"
 #include "platform/qt/qt_toolkit.h"
 #include "platform/qt/qt_window.h"
@@ -80,6 +82,40 @@ TEST(QtToolkit, BuildsTheTableAsNamedWidgetsInTheirParents)
     b.controls.get<Control>("Label7").setVisible(false);
     EXPECT_FALSE(b.controls.get<Control>("Label7").visible());
     EXPECT_TRUE(b.controls.get<Control>("SSPanel1").visible());  // set, though the window is not shown
+}
+
+TEST(QtToolkit, DefaultColoursAndFontsAreTheStandardOnesNotTheParents)
+{
+    Built b;
+    b.window->setBackColour(0x00808000);
+    auto* text = b.child<QLineEdit>("Text1");
+    // A text box of default colour keeps the standard field, not the frame's colour.
+    EXPECT_EQ(text->palette().color(QPalette::Base), QApplication::palette(text).color(QPalette::Base));
+    EXPECT_NE(text->palette().color(QPalette::Base), colourOf(0x00FFFFC0));
+    // ... and the window's font, not the frame's bold one.
+    EXPECT_FALSE(text->font().bold());
+    // An option box's colours go to its caption and background.
+    auto* option = b.child<QRadioButton>("Option1_0");
+    EXPECT_EQ(option->palette().color(QPalette::Window), colourOf(0x00808000));
+    EXPECT_EQ(option->palette().color(QPalette::WindowText), colourOf(0x00FFFFFF));
+    EXPECT_EQ(b.window->devicePixelRatio(), b.widget->devicePixelRatioF());
+}
+
+TEST(QtToolkit, ALongCaptionShrinksItsFontJustEnoughToFit)
+{
+    Built b;
+    auto& label = b.controls.get<Label>("Label7");
+    auto* widget = b.child<QLabel>("Label7");
+    const double before = widget->font().pointSizeF();
+    label.setCaption("Tapisto (Ver 2.00)");
+    label.fitCaption(6);
+    EXPECT_EQ(widget->font().pointSizeF(), before);  // it fits already
+    label.setCaption("24,680,656 KByte 24,680,656 KByte");
+    label.fitCaption(6);
+    EXPECT_LT(widget->font().pointSizeF(), before);
+    EXPECT_GE(widget->font().pointSizeF(), 6);
+    EXPECT_EQ(label.caption(), "24,680,656 KByte 24,680,656 KByte");
+    EXPECT_EQ(widget->width(), 138);
 }
 
 TEST(QtToolkit, TheUserTicksAndUnticksTheCheckBoxGreyedComesFromCodeOnly)
@@ -159,6 +195,7 @@ TEST(QtToolkit, AModalWindowRunsItsActivationAndReturnsOnceHidden)
     Built b;
     auto modal = b.toolkit.makeWindow({"Form2", "Tapisto", WindowKind::Modal, b.window.get(), false});
     EXPECT_TRUE(QtToolkit::widgetOf(*modal)->isModal());
+    EXPECT_TRUE(QtToolkit::widgetOf(*modal)->windowIcon().isNull());  // none, not its owner's
     EXPECT_EQ(QtToolkit::widgetOf(*modal)->parentWidget(), b.widget);
     int activations = 0;
     modal->onActivate([&] {
