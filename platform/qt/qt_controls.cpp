@@ -52,6 +52,10 @@ void applyStandardColours(QWidget* w, ColourStyle style, std::optional<Colour> b
                                          : style == ColourStyle::TextBox ? QPalette::Base
                                                                          : QPalette::Window;
         pal.setColor(role, colourOf(*back));
+        // A box's caption is drawn on its button colour; the indicator keeps
+        // the standard one (Base).
+        if (style == ColourStyle::Box)
+            pal.setColor(QPalette::Button, colourOf(*back));
         w->setAutoFillBackground(style == ColourStyle::Box);
     }
     if (fore) {
