@@ -31,6 +31,16 @@ protected:
     }
 };
 
+// A check box that can show the greyed state it is given, while the user's
+// clicks only tick and untick it: a click on a greyed box ticks it.
+class CheckBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void nextCheckState() override { setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked); }
+};
+
 QWidget* makeCommon(const ControlRow& row, QWidget* parent)
 {
     const QString caption = QString::fromUtf8(row.caption);
@@ -53,7 +63,7 @@ QWidget* makeCommon(const ControlRow& row, QWidget* parent)
     case ControlKind::Option:
         return new QRadioButton(caption, parent);
     case ControlKind::CheckBox: {
-        auto* box = new QCheckBox(caption, parent);
+        auto* box = new CheckBox(caption, parent);
         box->setTristate(true);
         return box;
     }
