@@ -180,3 +180,85 @@ TEST_F(Form1Fixture, ControlsStandWhereTheLayoutPutsThem)
     EXPECT_EQ(chain, (QStringList{"Option1_0", "Option1_1", "Text2", "Command3_0", "Command3_1", "Command2",
                                   "Text1", "Command3_2", "File1", "Check1"}));
 }
+
+namespace {
+
+// A window manager that frames like openbox (1 px sides, a 20 px title, a
+// 1 px bottom), in the window system's device pixels, scaled with the screen.
+class FramingWindowSystem : public RecordingWindowSystem {
+public:
+    explicit FramingWindowSystem(int ratio) : ratio_(ratio) {}
+    FrameExtents frameExtents(WindowHandle) override
+    {
+        if (!decorations.empty() && !decorations.back())
+            return {};  // the title-less strip
+        return {ratio_, ratio_, 20 * ratio_, ratio_};
+    }
+
+private:
+    int ratio_;
+};
+
+int screenRatio()
+{
+    QWidget probe;
+    return qRound(probe.devicePixelRatioF());
+}
+
+}  // namespace
+
+// Run at device pixel ratio 1 and, by a second run of this binary, at 2.
+TEST_F(Form1Fixture, FrameExtentsInDevicePixelsLeaveTheLogicalClientArea)
+{
+    const int ratio = screenRatio();
+    FramingWindowSystem framing(ratio);
+    Form1 form(m, fp.platform, framing);
+    form.Form_Load();
+    // 940 twips outer: 63 logical pixels less the 21 of title and bottom.
+    EXPECT_EQ(form.height(), 42) << "device pixel ratio " << ratio;
+    form.Label4_MouseDown(0, 1, 1);  // mini mode: no frame
+    EXPECT_EQ(form.height(), 17);
+    form.Label7_DblClick();
+    form.SSPanel1_DblClick();
+    EXPECT_EQ(form.height(), 42);
+    EXPECT_EQ(form.width(), 194 - 2) << "2916 twips outer less the sides";
+}
+
+// Every caller that places the window gets the same position, converted
+// and clamped once, whatever the store held.
+TEST(Form1Position, FarOffPositionsAreClampedForEveryCaller)
+{
+    const int ratio = screenRatio();
+    const struct {
+        const char* stored;
+        int pixels;  // device pixels
+    } cases[] = {
+        {"100", ratio == 1 ? 7 : 13},
+        {"-600000", -32000},
+        {"1e400", 32000},
+        {"-1e400", -32000},
+        {"4e9", 32000},
+    };
+    for (const char* conf : {"0", "1"})
+        for (const auto& c : cases) {
+            FakePlatform fp;
+            RecordingWindowSystem windows;
+            Module1 m;
+            QTemporaryDir pics;
+            QFile(pics.filePath("a.bmp")).open(QIODevice::WriteOnly);
+            fp.store.put("PathName", pics.path().toStdString());
+            fp.store.put("PosX", c.stored);
+            fp.store.put("PosY", c.stored);
+            fp.store.put("ConfFlag", conf);
+            Form1 form(m, fp.platform, windows);
+            form.Form_Load();
+            form.Command3_Click(0);
+            form.Command3_Click(1);  // the panel's OK: ApplyTopmost with 0 and 1 alike
+            const std::string what = std::string("PosX/PosY ") + c.stored + ", ConfFlag " + conf;
+            ASSERT_EQ(windows.positions.size(), conf == std::string("1") ? 2u : 1u) << what;
+            for (const auto& pos : windows.positions) {
+                EXPECT_EQ(pos.x, c.pixels) << what;
+                EXPECT_EQ(pos.y, c.pixels) << what;
+            }
+        }
+}
