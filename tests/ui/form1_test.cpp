@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -261,4 +262,36 @@ TEST(Form1Position, FarOffPositionsAreClampedForEveryCaller)
                 EXPECT_EQ(pos.y, c.pixels) << what;
             }
         }
+}
+
+// A caption wider than its label keeps every character: the font shrinks just
+// enough, the label keeps its size.
+TEST_F(Form1Fixture, AMemoryCaptionFitsItsLabel)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const auto& [kilobytes, shrinks] : {std::pair{24680656ull, true}, {65536ull, false}}) {
+        fp.systemInfo.totalPhys = kilobytes * 1024;
+        Module1 fresh;
+        Form1 form(fresh, fp.platform, windows);
+        form.Form_Load();
+        auto* label = child<QLabel>(form, "Label5_1");
+        const QString text = label->text();
+        EXPECT_EQ(text, QLocale().toString(qulonglong(kilobytes)) + " KByte");
+        EXPECT_EQ(label->geometry(), QRect(67, 26, 87, 13));
+        EXPECT_LE(QFontMetricsF(label->font()).horizontalAdvance(text), label->contentsRect().width()) << text.toStdString();
+        EXPECT_TRUE(label->font().bold());
+        EXPECT_TRUE(label->font().family().startsWith("Times New Roman"));
+        if (shrinks) {
+            EXPECT_LT(label->font().pointSizeF(), 9);
+            EXPECT_GE(label->font().pointSizeF(), 6);
+            // Just enough: a tenth of a point more would not fit.
+            QFont bigger = label->font();
+            bigger.setPointSizeF(bigger.pointSizeF() + 0.1);
+            EXPECT_GT(QFontMetricsF(bigger).horizontalAdvance(text), label->contentsRect().width());
+        } else {
+            EXPECT_EQ(label->font().pointSizeF(), 9);
+        }
+    }
+    QLocale::setDefault(before);
 }
