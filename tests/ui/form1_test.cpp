@@ -295,3 +295,25 @@ TEST_F(Form1Fixture, AMemoryCaptionFitsItsLabel)
     }
     QLocale::setDefault(before);
 }
+
+// The strip shows the gauge row and nothing of the labels below it.
+TEST_F(Form1Fixture, TheMiniStripShowsTheGaugeRowOnly)
+{
+    FramingWindowSystem framing(screenRatio());
+    fp.store.put("IconFlag", "1");
+    Form1 form(m, fp.platform, framing);
+    form.Form_Load();
+    ASSERT_EQ(form.height(), 17);
+    const auto shownInside = [&] {
+        QStringList names;
+        for (QWidget* child : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isVisibleTo(&form) && child->geometry().intersects(form.rect()))
+                names << child->objectName();
+        return names;
+    };
+    EXPECT_EQ(shownInside(), QStringList{"SSPanel1"});
+    fp.cursor.held = false;
+    form.SSPanel1_DblClick();
+    EXPECT_TRUE(shownInside().contains("Label4_0"));
+    EXPECT_TRUE(shownInside().contains("Label5_1"));
+}

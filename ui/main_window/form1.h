@@ -90,6 +90,7 @@ private:
     void setOuterWidthTwips(float width);
     void frameForCaption();
     void leaveMiniMode();
+    void showReadout(bool shown);
     void startDrag();
     void connectMouseHandlers();
     void setFocusOrder();
