@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QFile>
@@ -316,4 +317,42 @@ TEST_F(Form1Fixture, TheMiniStripShowsTheGaugeRowOnly)
     form.SSPanel1_DblClick();
     EXPECT_TRUE(shownInside().contains("Label4_0"));
     EXPECT_TRUE(shownInside().contains("Label5_1"));
+}
+
+// "Default" in the tables is the platform's standard colour and the window's
+// font, not what the window or the frame around a control has.
+TEST_F(Form1Fixture, DefaultColoursAndFontsAreThePlatformsOwn)
+{
+    Form1 form(m, fp.platform, windows);
+    const struct {
+        const char* name;
+        QPalette::ColorRole role;
+        std::optional<QColor> given;  // none: the standard colour
+    } cases[] = {
+        {"Text1", QPalette::Base, {}},
+        {"Text1", QPalette::Text, {}},
+        {"Text2", QPalette::Base, {}},
+        {"Command3_0", QPalette::Button, {}},
+        {"Command3_2", QPalette::ButtonText, {}},
+        {"Command2", QPalette::Button, {}},
+        {"Command3_1", QPalette::Button, QColor(0, 0xFF, 0xFF)},  // cyan
+        {"Command3_1", QPalette::ButtonText, {}},
+        {"Option1_0", QPalette::Base, {}},  // the indicator
+        {"Option1_0", QPalette::WindowText, QColor(0xFF, 0xFF, 0xFF)},
+        {"Option1_1", QPalette::Window, QColor(0, 0x80, 0x80)},
+        {"Check1", QPalette::Base, {}},
+        {"Check1", QPalette::Window, QColor(0, 0x80, 0x80)},
+    };
+    for (const auto& c : cases) {
+        QWidget* w = form.findChild<QWidget*>(c.name);
+        ASSERT_NE(w, nullptr) << c.name;
+        const QColor wanted = c.given ? *c.given : QApplication::palette(w).color(c.role);
+        EXPECT_EQ(w->palette().color(c.role), wanted) << c.name << " role " << int(c.role);
+    }
+    EXPECT_TRUE(form.findChild<QWidget*>("Frame1")->font().bold());
+    for (const char* name : {"Text1", "Command2"}) {
+        const QFont f = form.findChild<QWidget*>(name)->font();
+        EXPECT_EQ(f, form.font()) << name;
+        EXPECT_FALSE(f.bold()) << name;
+    }
 }
