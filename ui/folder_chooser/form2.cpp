@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include <QCloseEvent>
+#include <QIcon>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -45,6 +46,7 @@ Form2::Form2(Module1& m, Platform& p, WindowSystem& windows, MainWindow& owner, 
 {
     setObjectName("Form2");
     setWindowTitle("Tapisto");
+    setWindowIcon(QIcon());  // none of its own, and not the main window's
     setModal(true);
     applyColours(this, kChooserBack, std::nullopt);
     buildControls(this, form2Layout(), p_.screen, [this](const ControlRow& row, QWidget* parent) -> QWidget* {
