@@ -342,6 +342,7 @@ TEST_F(Form1Fixture, DefaultColoursAndFontsAreThePlatformsOwn)
         {"Option1_1", QPalette::Window, QColor(0, 0x80, 0x80)},
         {"Check1", QPalette::Base, {}},
         {"Check1", QPalette::Window, QColor(0, 0x80, 0x80)},
+        {"Check1", QPalette::Button, QColor(0, 0x80, 0x80)},  // under its caption
     };
     for (const auto& c : cases) {
         QWidget* w = form.findChild<QWidget*>(c.name);

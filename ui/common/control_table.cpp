@@ -147,6 +147,10 @@ void applyStandardColours(QWidget* w, ControlKind kind, std::optional<uint32_t> 
         const QPalette::ColorRole role =
             kind == ControlKind::Button ? QPalette::Button : kind == ControlKind::TextBox ? QPalette::Base : QPalette::Window;
         pal.setColor(role, fromBgr(*back));
+        // A box's caption is drawn on its button colour; the indicator keeps
+        // the standard one (Base).
+        if (box)
+            pal.setColor(QPalette::Button, fromBgr(*back));
         w->setAutoFillBackground(box);
     }
     if (fore) {
