@@ -41,6 +41,7 @@ int main(int argc, char** argv)
     tapisto::X11WindowSystem windows;
     tapisto::Form1 form1(module1, platform, windows);
     messageBox.setParent(&form1);
+    messageBox.setWindowSystem(&windows);
     form1.Form_Load();
     return app.exec();
 }

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -185,10 +186,30 @@ void Form1::GetCpuType()
     Label5_[0]->setText(QString::fromStdString(cpuTypeCaption(p_.systemInfo.GetSystemInfo())));
 }
 
+namespace {
+
+// The smallest size a caption shrinks to: still readable, every character.
+constexpr double kSmallestPoints = 6;
+
+// Shrinks the label's font, in tenths of a point, just enough for its text to
+// fit its width; the text and the label's size stay as they are.
+void fitText(QLabel* label)
+{
+    QFont font = label->font();
+    const int room = label->contentsRect().width();
+    while (QFontMetricsF(font).horizontalAdvance(label->text()) > room && font.pointSizeF() - 0.1 >= kSmallestPoints)
+        font.setPointSizeF(font.pointSizeF() - 0.1);
+    label->setFont(font);
+}
+
+}  // namespace
+
 void Form1::GetMemStatus()
 {
     const std::string separator = QLocale().groupSeparator().toStdString();
     Label5_[1]->setText(QString::fromStdString(memoryCaption(p_.systemInfo.GlobalMemoryStatus(), separator)));
+    // Many gigabytes make a caption wider than the label.
+    fitText(Label5_[1]);
 }
 
 void Form1::closeEvent(QCloseEvent* event)

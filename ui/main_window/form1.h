@@ -83,10 +83,14 @@ private:
     int px(float twips) const;
     int py(float twips) const;
     void placeWindow();
+    QPoint outerCorner() const;
+    int toDevice(double logical) const;
+    double toLogical(int device) const;
     uintptr_t handle() const { return uintptr_t(winId()); }
     void setOuterWidthTwips(float width);
     void frameForCaption();
     void leaveMiniMode();
+    void showReadout(bool shown);
     void startDrag();
     void connectMouseHandlers();
     void setFocusOrder();

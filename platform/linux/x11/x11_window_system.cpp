@@ -460,8 +460,9 @@ FrameExtents X11WindowSystem::frameExtents(WindowHandle window)
         QWindow* q = qtWindow(window);
         if (!q)
             return {};
+        const qreal r = q->devicePixelRatio();  // Qt's margins are logical
         const QMargins m = q->frameMargins();
-        return {m.left(), m.right(), m.top(), m.bottom()};
+        return {qRound(m.left() * r), qRound(m.right() * r), qRound(m.top() * r), qRound(m.bottom() * r)};
     }
     const auto v = x_->property32(static_cast<xcb_window_t>(window), x_->atom(NetFrameExtents), XCB_ATOM_CARDINAL);
     if (v.size() < 4)
@@ -476,8 +477,9 @@ PixelRect X11WindowSystem::outerRect(WindowHandle window)
         QWindow* q = qtWindow(window);
         if (!q)
             return {};
+        const qreal ratio = q->devicePixelRatio();
         const QRect r = q->frameGeometry();
-        return {r.x(), r.y(), r.width(), r.height()};
+        return {qRound(r.x() * ratio), qRound(r.y() * ratio), qRound(r.width() * ratio), qRound(r.height() * ratio)};
     }
     const auto client = x_->clientRect(static_cast<xcb_window_t>(window));
     if (!client)
@@ -492,7 +494,7 @@ void X11WindowSystem::moveOuter(WindowHandle window, int x, int y)
     QWindow* q = qtWindow(window);
     if (!x_) {
         if (q)
-            q->setFramePosition(QPoint(x, y));  // off X Qt knows the frame itself
+            q->setFramePosition(toLogical(q, QPoint(x, y)));  // off X Qt knows the frame itself
         return;
     }
     const auto w = static_cast<xcb_window_t>(window);
