@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <cstdlib>
+
 #include "ui/common/program_icon.h"
 
 namespace {
@@ -24,7 +26,7 @@ const struct Part {
 
 QImage windowIcon() { return tapisto::programIcon().pixmap(32, 32).toImage(); }
 
-bool near(QColor a, QColor b)
+bool closeTo(QColor a, QColor b)
 {
     return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8
            && std::abs(a.blue() - b.blue()) <= 8 && b.alpha() == 255;
@@ -40,7 +42,7 @@ TEST(InstalledIcons, EachSizeShowsTheWindowIconsColours)
         for (const Part& part : kParts) {
             const QColor want = icon.pixelColor(int(part.x), int(part.y));
             const QColor got = png.pixelColor(int(part.x * size / 32), int(part.y * size / 32));
-            EXPECT_TRUE(near(want, got)) << size << " px, " << part.name << ": " << got.name().toStdString()
+            EXPECT_TRUE(closeTo(want, got)) << size << " px, " << part.name << ": " << got.name().toStdString()
                                          << " for " << want.name().toStdString();
         }
     }
