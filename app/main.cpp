@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "app/command_line.h"
 #include "core/module1.h"
 #include "platform/linux/linux_desktop.h"
 #include "platform/linux/linux_program_folder.h"
@@ -18,6 +19,9 @@
 
 int main(int argc, char** argv)
 {
+    if (const auto exitCode = tapisto::handleCommandLine(argc, argv))
+        return *exitCode;
+
     QApplication app(argc, argv);
     // The main window ends the program itself, after saving.
     app.setQuitOnLastWindowClosed(false);

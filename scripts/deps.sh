@@ -1,6 +1,6 @@
 #!/bin/bash
 # Installs the Debian packages a task needs, only those missing.
-# Usage: scripts/deps.sh build|run|test|bench ...
+# Usage: scripts/deps.sh build|run|test|bench|package ...
 set -euo pipefail
 
 build=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
@@ -9,8 +9,10 @@ build=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
 run=(xvfb xauth openbox x11-utils)
 test=(libgtest-dev xvfb xauth openbox x11-utils x11-apps x11-xserver-utils wmctrl xdotool locales-all
       dbus dconf-gsettings-backend dconf-service gsettings-desktop-schemas libglib2.0-bin
-      cinnamon-desktop-data mate-desktop-common xfconf libxfconf-0-3 sway swaybg grim)
+      cinnamon-desktop-data mate-desktop-common xfconf libxfconf-0-3 sway swaybg grim
+      desktop-file-utils appstream man-db)
 bench=(feh hsetroot imagemagick time python3 xdotool)
+package=(debhelper dpkg-dev lintian libgtest-dev)
 
 wanted=()
 for task in "$@"; do
@@ -19,6 +21,7 @@ for task in "$@"; do
     run) wanted+=("${build[@]}" "${run[@]}") ;;
     test) wanted+=("${build[@]}" "${test[@]}") ;;
     bench) wanted+=("${build[@]}" "${test[@]}" "${bench[@]}") ;;
+    package) wanted+=("${build[@]}" "${package[@]}") ;;
     *) echo "deps.sh: unknown task $task" >&2; exit 2 ;;
   esac
 done
