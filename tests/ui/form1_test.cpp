@@ -84,11 +84,11 @@ TEST_F(Form1Fixture, StartUpModeShowsTheTitleOverTheGauge)
     EXPECT_FALSE(child<QRadioButton>(form, "Option1_1")->isChecked());
 }
 
-TEST_F(Form1Fixture, ACloseFromOutsideSavesTheSettings)
+TEST_F(Form1Fixture, ACloseFromOutsideSavesTheSettingsThenEndsAtOnce)
 {
     Form1 form(m, fp.platform, windows);
     form.Form_Load();
-    form.close();
+    EXPECT_THROW(form.closeFromOutside(), EndedAtOnce);
     EXPECT_EQ(fp.store.stored("PathName"), pics.path().toStdString());
     EXPECT_EQ(fp.store.stored("IntervalTime"), "10");
     EXPECT_EQ(fp.store.stored("PosX"), "100");

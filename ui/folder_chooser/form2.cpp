@@ -146,7 +146,12 @@ void Form2::Form_Activate()
     const PixelRect outer = windows_.outerRect(winId());          // 8: outer size in pixels
     m_.WindowWidthPx = outer.width;
     m_.WindowHeightPx = outer.height;
-    if (m_.settings.ConfFlag == 1)                                // 9
+    // 9. Once made topmost the chooser stays so on later visits: it is only
+    // hidden in between, but a hidden X window is withdrawn and the window
+    // manager forgets its state, so it is given again.
+    if (m_.settings.ConfFlag == 1)
+        madeTopmost_ = true;
+    if (madeTopmost_)
         windows_.SetWindowPos(winId(), zorder::Topmost, corner.x(), corner.y(), m_.WindowWidthPx, m_.WindowHeightPx, 0);
 }
 

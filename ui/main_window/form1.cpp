@@ -1,5 +1,7 @@
 #include "form1.h"
 
+#include <cstdlib>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -20,6 +22,7 @@
 #include "gauge_panel.h"
 #include "ui/common/mouse_label.h"
 #include "platform/qt/file_list_box.h"
+#include "platform/program_end.h"
 #include "platform/screen_metrics.h"
 #include "platform/system_info.h"
 #include "ui/common/program_icon.h"
@@ -214,12 +217,20 @@ void Form1::GetMemStatus()
 
 void Form1::closeEvent(QCloseEvent* event)
 {
+    event->accept();
+    closeFromOutside();
+}
+
+void Form1::closeFromOutside()
+{
     int16_t Cancel = 0;
     int16_t UnloadMode = 0;
     Form_QueryUnload(m_, p_, *this, Cancel, UnloadMode);
-    event->accept();
-    // A tool window's close does not end the program by itself.
-    QCoreApplication::quit();
+    // Then the program ends at once: a tool window's close does not end it by
+    // itself, and leaving through the event loop would run the toolkit's
+    // teardown, which can hang (Qt 6.4 on Wayland) or close the chooser.
+    p_.end.endNow();
+    std::abort();  // endNow() does not return
 }
 
 }  // namespace tapisto

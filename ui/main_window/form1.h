@@ -31,6 +31,9 @@ public:
     // The load event: runs the whole start-up.
     void Form_Load();
     void Command3_Click(int Index);
+    // The window is closed from outside (the window manager, a signal, the
+    // end of the session): Form_QueryUnload, then the program ends at once.
+    [[noreturn]] void closeFromOutside();
     void Timer1_Timer();
     void Option1_Click(int Index);
     void Command2_Click();
