@@ -249,9 +249,9 @@ std::string baseName(const std::string& path)
 
 // What every back end does first: the whole call kept within the timeout,
 // and nothing sent for a file that cannot be shown.
-class ToolBackend : public DesktopBackend {
+class CheckedBackend : public DesktopBackend {
 public:
-    explicit ToolBackend(DesktopBackendOptions options) : options_(std::move(options)) {}
+    explicit CheckedBackend(DesktopBackendOptions options) : options_(std::move(options)) {}
 
     bool setWallpaper(const std::string& path) final
     {
@@ -276,11 +276,11 @@ protected:
 // GNOME, Cinnamon and MATE: keys of one GSettings schema, set through GIO in
 // this process; the store (dconf) keeps them, so the choice outlives the
 // session.
-class GSettingsBackend : public ToolBackend {
+class GSettingsBackend : public CheckedBackend {
 public:
     GSettingsBackend(const char* name, const char* schema, std::vector<GSettingsKey> keys, bool asUri,
                      DesktopBackendOptions options)
-        : ToolBackend(std::move(options)), name_(name), schema_(schema), keys_(std::move(keys)), asUri_(asUri)
+        : CheckedBackend(std::move(options)), name_(name), schema_(schema), keys_(std::move(keys)), asUri_(asUri)
     {
     }
 
@@ -320,9 +320,9 @@ std::optional<QDBusMessage> callSession(const QString& service, const QString& p
 
 // Plasma 5.24+ and 6: a desktop script, sent over D-Bus from this process,
 // sets the image plugin on every desktop containment. Plasma stores it in its own configuration.
-class PlasmaBackend : public ToolBackend {
+class PlasmaBackend : public CheckedBackend {
 public:
-    explicit PlasmaBackend(DesktopBackendOptions options) : ToolBackend(std::move(options)) {}
+    explicit PlasmaBackend(DesktopBackendOptions options) : CheckedBackend(std::move(options)) {}
 
     const char* name() const override { return "plasma"; }
 
@@ -358,9 +358,9 @@ public:
 // XFCE: xfdesktop follows the last-image property of each monitor and
 // workspace in the xfce4-desktop channel; xfconfd, asked over D-Bus from
 // this process, stores it.
-class XfceBackend : public ToolBackend {
+class XfceBackend : public CheckedBackend {
 public:
-    explicit XfceBackend(DesktopBackendOptions options) : ToolBackend(std::move(options)) {}
+    explicit XfceBackend(DesktopBackendOptions options) : CheckedBackend(std::move(options)) {}
 
     const char* name() const override { return "xfce"; }
 
@@ -502,9 +502,9 @@ bool swayCommand(const std::string& socketPath, const std::string& command, cons
 // sway itself, over its IPC socket, when it answers; on other layer-shell
 // compositors (or when it does not) a swaybg of ours. Either lasts for the
 // session only.
-class WlrootsBackend : public ToolBackend {
+class WlrootsBackend : public CheckedBackend {
 public:
-    explicit WlrootsBackend(DesktopBackendOptions options) : ToolBackend(std::move(options)) {}
+    explicit WlrootsBackend(DesktopBackendOptions options) : CheckedBackend(std::move(options)) {}
 
     const char* name() const override { return "wlroots"; }
 
@@ -516,9 +516,9 @@ public:
     }
 
 private:
-    // sway runs the command's words through wordexp(3), which
-    // splits, globs and even substitutes commands. A path of these characters
-    // only passes through all of that unchanged.
+    // sway runs the command's words through wordexp(3), which splits, globs
+    // and even substitutes commands. A path of these characters only passes
+    // through all of that unchanged.
     static bool swaySafe(const std::string& p)
     {
         return !p.empty() && p.front() == '/' && std::all_of(p.begin(), p.end(), [](unsigned char c) {
