@@ -128,12 +128,15 @@ int main(int argc, char** argv)
         o.timeout = std::chrono::milliseconds(2000);
         o.outputNames = [] { return std::vector<std::string>{"HDMI-1"}; };
         const auto backend = makeDesktopBackend(c.kind, o);
-        // Once each first: what loads on first use (GIO, the bus connection)
-        // is shown apart from what a change costs.
+        // Once each first, the tools before us so that the bus has started
+        // the desktop's service already, as in a running session: what we
+        // load on first use (GIO, the bus connection) is shown apart from
+        // what a change costs.
+        const bool toolsOk = c.viaTools(pictures[0]);
         const auto first = Clock::now();
         const bool firstOk = backend->setWallpaper(pictures[1]);
         const double firstMs = msSince(first);
-        if (!firstOk || !c.viaTools(pictures[0])) {
+        if (!firstOk || !toolsOk) {
             std::printf("%-18s not available here\n", c.name);
             continue;
         }

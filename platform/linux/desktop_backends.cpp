@@ -282,6 +282,7 @@ public:
                      DesktopBackendOptions options)
         : CheckedBackend(std::move(options)), name_(name), schema_(schema), keys_(std::move(keys)), asUri_(asUri)
     {
+        prepareGSettings(schema_);
     }
 
     const char* name() const override { return name_; }

@@ -129,6 +129,34 @@ bool setKeys(const std::string& schemaId, const std::vector<GSettingsKey>& keys,
 
 }  // namespace
 
+void prepareGSettings(const std::string& schemaId)
+{
+    try {
+        std::thread([schemaId] {
+            const Gio& g = gio();
+            if (!g.loaded)
+                return;
+            GSettingsSchemaSource* source = g.g_settings_schema_source_get_default();
+            if (GSettingsBackend* backend = g.g_settings_backend_get_default())
+                g.g_object_unref(backend);
+            GSettingsSchema* schema =
+                source ? g.g_settings_schema_source_lookup(source, schemaId.c_str(), TRUE) : nullptr;
+            if (!schema)
+                return;
+            // Kept for the run: the store then watches the schema's keys and
+            // has its bus connection when the first change comes.
+            GSettings* settings = g.g_settings_new_full(schema, nullptr, nullptr);
+            const bool hasFit = g.g_settings_schema_has_key(schema, "picture-options") &&
+                                holdsString(g, schema, "picture-options");
+            g.g_settings_schema_unref(schema);
+            if (hasFit)
+                g.g_free(g.g_settings_get_string(settings, "picture-options"));
+        }).detach();
+    } catch (const std::system_error&) {
+        // Then the first change does it.
+    }
+}
+
 bool setGSettingsKeys(const std::string& schema, const std::vector<GSettingsKey>& keys, const std::string& value,
                       std::chrono::milliseconds timeout)
 {

@@ -22,4 +22,9 @@ struct GSettingsKey {
 bool setGSettingsKeys(const std::string& schema, const std::vector<GSettingsKey>& keys, const std::string& value,
                       std::chrono::milliseconds timeout);
 
+// Loads GIO, its schemas, its store and `schema` on a thread of its own, so
+// that the first change finds them ready instead of loading them on the
+// caller's.
+void prepareGSettings(const std::string& schema);
+
 }  // namespace tapisto
