@@ -320,7 +320,8 @@ std::optional<QDBusMessage> callSession(const QString& service, const QString& p
 }
 
 // Plasma 5.24+ and 6: a desktop script, sent over D-Bus from this process,
-// sets the image plugin on every desktop containment. Plasma stores it in its own configuration.
+// sets the image plugin on every desktop containment. Plasma stores it in its
+// own configuration.
 class PlasmaBackend : public CheckedBackend {
 public:
     explicit PlasmaBackend(DesktopBackendOptions options) : CheckedBackend(std::move(options)) {}
