@@ -18,7 +18,7 @@ while getopts "n:b:" o; do
   esac
 done
 bench=$build/bench/desktop_bench
-fake=$build/tests/desktops/fake_dbus_service
+fake=$build/tests/linux/desktops/fake_dbus_service
 for f in "$bench" "$fake"; do
   [ -x "$f" ] || { echo "build $f first (cmake --build $build)" >&2; exit 2; }
 done
