@@ -1,24 +1,112 @@
 #include "platform/linux/system/single_instance.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QLockFile>
 #include <QRegularExpression>
+#include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace tapisto {
 namespace {
 
-constexpr int kConnectTimeoutMs = 500;
+// How long a later start waits for its message to be taken.
+constexpr int kSendTimeoutMs = 500;
 const QByteArray kRaise = "raise\n";
+
+bool addressOf(const QByteArray& path, sockaddr_un& address)
+{
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || size_t(path.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    return true;
+}
+
+// Tells the first start to come to the front. Failures are quiet: a first
+// start that does not listen yet is still starting, and in front anyway.
+void tellTheFirst(const QByteArray& socketPath)
+{
+    sockaddr_un address;
+    if (!addressOf(socketPath, address))
+        return;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        // A local stream takes six bytes at once; the timeout only guards
+        // against a first start that is alive but frozen.
+        timeval timeout{0, kSendTimeoutMs * 1000};
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+        [[maybe_unused]] const ssize_t sent = ::send(fd, kRaise.constData(), size_t(kRaise.size()), MSG_NOSIGNAL);
+    }
+    ::close(fd);
+}
+
+// One later start's connection, read until it has said its piece or gone.
+class Request : public QObject {
+public:
+    Request(int fd, SingleInstance* instance, std::function<void()> onRaise)
+        : QObject(instance), fd_(fd), notifier_(fd, QSocketNotifier::Read, this), onRaise_(std::move(onRaise))
+    {
+        connect(&notifier_, &QSocketNotifier::activated, this, [this] { readSome(); });
+    }
+    ~Request() override
+    {
+        notifier_.setEnabled(false);
+        ::close(fd_);
+    }
+
+private:
+    void readSome()
+    {
+        char buffer[64];
+        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            return;
+        if (n > 0 && received_.size() < 256) {
+            received_.append(buffer, n);
+            if (!received_.contains(kRaise.trimmed()))
+                return;
+            onRaise_();
+        }
+        // Said, closed or failed: done with this one.
+        notifier_.setEnabled(false);
+        deleteLater();
+    }
+
+    int fd_;
+    QSocketNotifier notifier_;
+    std::function<void()> onRaise_;
+    QByteArray received_;
+};
 
 }  // namespace
 
 SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    delete accepting_;
+    if (serverFd_ >= 0)
+        ::close(serverFd_);
+    if (lockFd_ >= 0)
+        ::close(lockFd_);
+}
 
 QString SingleInstance::displayKey()
 {
@@ -54,45 +142,66 @@ bool SingleInstance::claim()
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return true;  // nowhere to meet: run rather than refuse to start
-    const QString base = QDir(folder).filePath(QStringLiteral("tapisto-") + key);
-    lock_ = std::make_unique<QLockFile>(base + QStringLiteral(".lock"));
-    // Only a lock whose process is gone is stale, however old it is.
-    lock_->setStaleLockTime(0);
-    if (!lock_->tryLock(0)) {
-        if (lock_->error() == QLockFile::LockFailedError) {
-            lock_.reset();
-            tellTheFirst(base + QStringLiteral(".socket"));
-            return false;
-        }
-        lock_.reset();  // the folder cannot take the lock: run alone
-        return true;
+    const QByteArray base = QFile::encodeName(QDir(folder).filePath(QStringLiteral("tapisto-") + key));
+    const QByteArray socketPath = base + ".socket";
+
+    lockFd_ = ::open((base + ".lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lockFd_ < 0)
+        return true;  // the folder cannot take the lock: run alone
+    int locked;
+    do
+        locked = ::flock(lockFd_, LOCK_EX | LOCK_NB);
+    while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        const bool taken = errno == EWOULDBLOCK;
+        ::close(lockFd_);
+        lockFd_ = -1;
+        if (!taken)
+            return true;  // a file system without locks: run alone
+        tellTheFirst(socketPath);
+        return false;
     }
-    server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    QLocalServer::removeServer(base + QStringLiteral(".socket"));  // a dead first's
-    if (!server_->listen(base + QStringLiteral(".socket")))
-        return true;
-    connect(server_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* s = server_->nextPendingConnection()) {
-            connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-            connect(s, &QLocalSocket::readyRead, this, [this, s] {
-                if (s->readAll().contains(kRaise.trimmed()))
-                    emit raiseRequested();
-            });
-        }
-    });
+    listen(socketPath);
     return true;
 }
 
-void SingleInstance::tellTheFirst(const QString& socketPath)
+void SingleInstance::listen(const QByteArray& socketPath)
 {
-    QLocalSocket socket;
-    socket.connectToServer(socketPath);
-    if (!socket.waitForConnected(kConnectTimeoutMs))
-        return;  // the first is still starting: it is in front anyway
-    socket.write(kRaise);
-    socket.waitForBytesWritten(kConnectTimeoutMs);
-    socket.disconnectFromServer();
+    sockaddr_un address;
+    if (!addressOf(socketPath, address))
+        return;
+    serverFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (serverFd_ < 0)
+        return;
+    // We hold the lock, so a socket already there is a dead first's.
+    ::unlink(socketPath.constData());
+    if (::bind(serverFd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+        || ::listen(serverFd_, 8) != 0) {
+        ::close(serverFd_);
+        serverFd_ = -1;
+        return;
+    }
+    ::chmod(socketPath.constData(), 0600);
+    accepting_ = new QSocketNotifier(serverFd_, QSocketNotifier::Read);
+    connect(accepting_, &QSocketNotifier::activated, this, [this] { acceptAll(); });
+}
+
+void SingleInstance::acceptAll()
+{
+    for (;;) {
+        const int fd = ::accept4(serverFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno == EMFILE || errno == ENFILE) {
+                // The connection waits; asking again at once would spin.
+                accepting_->setEnabled(false);
+                QTimer::singleShot(1000, this, [this] { accepting_->setEnabled(true); });
+            }
+            return;
+        }
+        new Request(fd, this, [this] { emit raiseRequested(); });
+    }
 }
 
 }  // namespace tapisto

@@ -1,20 +1,18 @@
 #pragma once
 
-#include <memory>
-
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
-class QLockFile;
+class QSocketNotifier;
 
 namespace tapisto {
 
 // One running program per user and display. The first start holds a lock
-// file and listens on a local socket, both in the user's runtime folder
-// ($XDG_RUNTIME_DIR) and named after the display; a later start finds the
-// lock taken, tells the first to come to the front, and goes. A lock left by
-// a process that is gone is taken over.
+// (flock) on a file and listens on a Unix-domain socket, both in the user's
+// runtime folder ($XDG_RUNTIME_DIR) and named after the display; a later
+// start finds the file locked, tells the first to come to the front, and
+// goes. The kernel lets go of the lock with the process, so a lock file left
+// by a process that is gone is simply taken over.
 //
 // Off a real display (the offscreen platform) there is nothing to share and
 // every start is the first.
@@ -37,10 +35,12 @@ signals:
     void raiseRequested();
 
 private:
-    void tellTheFirst(const QString& socketPath);
+    void listen(const QByteArray& socketPath);
+    void acceptAll();
 
-    std::unique_ptr<QLockFile> lock_;
-    QLocalServer* server_ = nullptr;
+    int lockFd_ = -1;
+    int serverFd_ = -1;
+    QSocketNotifier* accepting_ = nullptr;
 };
 
 }  // namespace tapisto
