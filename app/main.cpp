@@ -15,6 +15,7 @@
 #include "platform/linux/system/system_random.h"
 #include "platform/linux/x11/qt_cursor.h"
 #include "platform/linux/x11/x11_window_system.h"
+#include "platform/qt/fonts.h"
 #include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_locale_format.h"
 #include "platform/qt/qt_message_box.h"
@@ -28,6 +29,9 @@ int main(int argc, char** argv)
     if (const auto exitCode = tapisto::handleCommandLine(argc, argv))
         return *exitCode;
 
+    // fontconfig reads its configuration while Qt loads its platform and
+    // connects to the display.
+    tapisto::FontConfigWarmUp fontConfig;
     QApplication app(argc, argv);
     // The main window ends the program itself, after saving.
     app.setQuitOnLastWindowClosed(false);
@@ -55,6 +59,7 @@ int main(int argc, char** argv)
     tapisto::X11WindowSystem windows;
     tapisto::QtLocaleFormat locale;
     tapisto::UiPlatform ui{toolkit, windows, locale};
+    fontConfig.wait();  // the controls measure their captions
     tapisto::Form1 form1(module1, platform, ui);
     QWidget& form1Widget = *tapisto::QtToolkit::widgetOf(form1.window());
     messageBox.setParent(&form1Widget);

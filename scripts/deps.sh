@@ -4,7 +4,7 @@
 set -euo pipefail
 
 build=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libglib2.0-dev
-       libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-image0-dev
+       libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-image0-dev libfontconfig-dev
        fonts-noto-cjk fonts-dejavu-core fonts-liberation)
 run=(xvfb xauth openbox x11-utils qt6-wayland)
 test=(libgtest-dev xvfb xauth openbox x11-utils x11-apps x11-xserver-utils wmctrl xdotool locales-all
