@@ -35,6 +35,43 @@ protected:
     }
 };
 
+// A frame whose caption is measured only when the frame is first painted.
+// Measuring it opens the caption's face, a Japanese bold one of several MB;
+// a frame that lies below a compact window's client area is painted only
+// once the window grows over it, so until then that face stays unopened.
+class CaptionedFrame : public QGroupBox {
+public:
+    CaptionedFrame(const QString& caption, QWidget* parent) : QGroupBox(parent), caption_(caption)
+    {
+        // What a screen reader reads for the frame from the start.
+        setAccessibleName(caption_);
+    }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        // The frame's margins follow its caption's font; without a caption
+        // there is nothing to measure yet.
+        if (pending_ && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) {
+            QWidget::changeEvent(event);
+            return;
+        }
+        QGroupBox::changeEvent(event);
+    }
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (pending_) {
+            pending_ = false;
+            setTitle(caption_);
+        }
+        QGroupBox::paintEvent(event);
+    }
+
+private:
+    QString caption_;
+    bool pending_ = true;
+};
+
 // A tool window has no task-bar button and no close, minimise or maximise box.
 constexpr Qt::WindowFlags kToolFlags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 constexpr Qt::WindowFlags kDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
@@ -105,6 +142,23 @@ QWidget* QtWindow::parentOf(Control* parent) const
     return holder ? holder->widget() : widget_.data();
 }
 
+template <typename W, typename... Args>
+W* QtWindow::make(Control* parent, Args&&... args)
+{
+    QWidget* into = parentOf(parent);
+    if (into == widget_.data())
+        return new W(std::forward<Args>(args)..., into);
+    // Inside another control (a frame) a control has the window's font, not
+    // its container's, from the start: made in its container, it would first
+    // lay its text out in the container's font, which opens that face.
+    auto* w = new W(std::forward<Args>(args)..., nullptr);
+    QFont font = widget_->font();
+    font.setResolveMask(QFont::AllPropertiesResolved);
+    w->setFont(font);
+    w->setParent(into);
+    return w;
+}
+
 template <typename Adapter, typename W>
 Adapter& QtWindow::keep(W* w, const ControlRow& row)
 {
@@ -117,7 +171,7 @@ Adapter& QtWindow::keep(W* w, const ControlRow& row)
 
 Label& QtWindow::addLabel(const ControlRow& row, Control* parent)
 {
-    auto* label = new MouseLabel(QString::fromUtf8(row.caption), parentOf(parent));
+    auto* label = make<MouseLabel>(parent, QString::fromUtf8(row.caption));
     if (row.centred)
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     return keep<QtLabelControl>(label, row);
@@ -125,29 +179,29 @@ Label& QtWindow::addLabel(const ControlRow& row, Control* parent)
 
 CommandButton& QtWindow::addCommandButton(const ControlRow& row, Control* parent)
 {
-    auto* button = new QPushButton(QString::fromUtf8(row.caption), parentOf(parent));
+    auto* button = make<QPushButton>(parent, QString::fromUtf8(row.caption));
     button->setAutoDefault(false);
     return keep<QtCommandButtonControl>(button, row);
 }
 
 Frame& QtWindow::addFrame(const ControlRow& row, Control* parent)
 {
-    return keep<QtFrameControl, QWidget>(new QGroupBox(QString::fromUtf8(row.caption), parentOf(parent)), row);
+    return keep<QtFrameControl, QWidget>(make<CaptionedFrame>(parent, QString::fromUtf8(row.caption)), row);
 }
 
 TextBox& QtWindow::addTextBox(const ControlRow& row, Control* parent)
 {
-    return keep<QtTextBoxControl>(new QLineEdit(parentOf(parent)), row);
+    return keep<QtTextBoxControl>(make<QLineEdit>(parent), row);
 }
 
 OptionButton& QtWindow::addOptionButton(const ControlRow& row, Control* parent)
 {
-    return keep<QtOptionButtonControl>(new QRadioButton(QString::fromUtf8(row.caption), parentOf(parent)), row);
+    return keep<QtOptionButtonControl>(make<QRadioButton>(parent, QString::fromUtf8(row.caption)), row);
 }
 
 Shape& QtWindow::addShape(const ControlRow& row, Control* parent)
 {
-    auto* shape = new RoundedShape(parentOf(parent));
+    auto* shape = make<RoundedShape>(parent);
     shape->setAttribute(Qt::WA_TransparentForMouseEvents);
     shape->lower();  // behind the controls drawn over it
     return keep<QtShapeControl, QWidget>(shape, row);
@@ -155,12 +209,12 @@ Shape& QtWindow::addShape(const ControlRow& row, Control* parent)
 
 CheckBox& QtWindow::addCheckBox(const ControlRow& row, Control* parent)
 {
-    return keep<QtCheckBoxControl>(new TwoStateCheckBox(QString::fromUtf8(row.caption), parentOf(parent)), row);
+    return keep<QtCheckBoxControl>(make<TwoStateCheckBox>(parent, QString::fromUtf8(row.caption)), row);
 }
 
 Line& QtWindow::addLine(const ControlRow& row, Control* parent)
 {
-    auto* line = new QFrame(parentOf(parent));
+    auto* line = make<QFrame>(parent);
     line->setFrameShape(QFrame::HLine);
     line->setLineWidth(3);
     return keep<QtLineControl, QWidget>(line, row);
@@ -168,29 +222,29 @@ Line& QtWindow::addLine(const ControlRow& row, Control* parent)
 
 PictureBox& QtWindow::addPictureBox(const ControlRow& row, Control* parent)
 {
-    auto* picture = new QtPictureBox(parentOf(parent));
+    auto* picture = make<QtPictureBox>(parent);
     picture->setFocusPolicy(Qt::TabFocus);
     return keep<QtPictureBoxControl>(picture, row);
 }
 
 GaugePanel& QtWindow::addGaugePanel(const ControlRow& row, Control* parent)
 {
-    return keep<QtGaugePanelControl>(new QtGaugePanel(parentOf(parent)), row);
+    return keep<QtGaugePanelControl>(make<QtGaugePanel>(parent), row);
 }
 
 FileListBox& QtWindow::addFileListBox(const ControlRow& row, Control* parent)
 {
-    return keep<QtFileListBoxControl>(new QtFileListBox(parentOf(parent)), row);
+    return keep<QtFileListBoxControl>(make<QtFileListBox>(parent), row);
 }
 
 DirListBox& QtWindow::addDirListBox(const ControlRow& row, Control* parent)
 {
-    return keep<QtDirListBoxControl>(new QtDirListBox(parentOf(parent)), row);
+    return keep<QtDirListBoxControl>(make<QtDirListBox>(parent), row);
 }
 
 DriveListBox& QtWindow::addDriveListBox(const ControlRow& row, Control* parent)
 {
-    return keep<QtDriveListBoxControl>(new QtDriveListBox(parentOf(parent)), row);
+    return keep<QtDriveListBoxControl>(make<QtDriveListBox>(parent), row);
 }
 
 }  // namespace tapisto

@@ -104,6 +104,9 @@ public:
 private:
     // The widget a new control goes in, and the adapter kept for it.
     QWidget* parentOf(Control* parent) const;
+    // A new widget of type W in `parent`'s widget (the window's without one).
+    template <typename W, typename... Args>
+    W* make(Control* parent, Args&&... args);
     template <typename Adapter, typename W>
     Adapter& keep(W* w, const ControlRow& row);
 

@@ -84,6 +84,32 @@ TEST(QtToolkit, BuildsTheTableAsNamedWidgetsInTheirParents)
     EXPECT_TRUE(b.controls.get<Control>("SSPanel1").visible());  // set, though the window is not shown
 }
 
+// The frame takes its caption when first painted: it looks then exactly as a
+// plain frame made with it, and a screen reader has the caption before.
+TEST(QtToolkit, AFramePaintsAsAPlainFrameWithItsCaption)
+{
+    Built b;
+    auto* frame = b.child<QGroupBox>("Frame1");
+    EXPECT_EQ(frame->accessibleName(), QString::fromUtf8("壁紙のフォルダ"));
+    QWidget host;
+    host.setPalette(b.widget->palette());
+    QGroupBox plain(QString::fromUtf8("壁紙のフォルダ"), &host);
+    plain.setFont(frame->font());
+    plain.setPalette(frame->palette());
+    plain.setAutoFillBackground(frame->autoFillBackground());
+    plain.setGeometry(frame->geometry());
+    auto* text = b.child<QLineEdit>("Text1");
+    QLineEdit plainText(&plain);
+    plainText.setFont(text->font());
+    plainText.setPalette(text->palette());
+    plainText.setGeometry(text->geometry());
+    const QImage painted = frame->grab().toImage();
+    EXPECT_EQ(frame->title(), QString::fromUtf8("壁紙のフォルダ"));
+    EXPECT_EQ(painted, plain.grab().toImage());
+    // Painted again, it stays the same.
+    EXPECT_EQ(frame->grab().toImage(), painted);
+}
+
 TEST(QtToolkit, DefaultColoursAndFontsAreTheStandardOnesNotTheParents)
 {
     Built b;
