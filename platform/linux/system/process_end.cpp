@@ -2,14 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 
 namespace tapisto {
 
 void ProcessEnd::endNow()
 {
-    std::cout.flush();
-    std::cerr.flush();
+    // The standard streams write through C's (they are synchronised with it).
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(0);

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
@@ -129,7 +128,14 @@ QString SingleInstance::displayKey()
     } else {
         return {};
     }
-    display.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
+    // A file name of plain characters only.
+    for (QChar& c : display) {
+        const char16_t u = c.unicode();
+        const bool plain = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '.'
+                           || u == '_' || u == '-';
+        if (!plain)
+            c = QLatin1Char('_');
+    }
     return display;
 }
 
