@@ -4,31 +4,40 @@
 #  - peak RSS beside a bare Qt Widgets window with about as many controls;
 #  - time from process start to the first wallpaper on the root window,
 #    beside one `feh --no-fehbg --bg-fill` of the same 1920 x 1080 BMP.
-# Usage: bench/app_bench.sh [-i IDLE_SECONDS] [-n STARTUP_RUNS]
+# With -s everything runs with a private D-Bus session bus, as in a desktop
+# session; without, as on a bare X server, where Qt's accessibility bridge
+# finds no bus (libdbus then tries to start one with dbus-launch).
+# Usage: bench/app_bench.sh [-s] [-i IDLE_SECONDS] [-n STARTUP_RUNS]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$here/../build
 idle=120
 runs=11
-while getopts i:n: opt; do
+bus=
+while getopts si:n: opt; do
   case $opt in
+    s) bus=-s ;;
     i) idle=$OPTARG ;;
     n) runs=$OPTARG ;;
-    *) sed -n '2,8p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,11p' "$0" >&2; exit 2 ;;
   esac
 done
 
 if [ "${TAPISTO_BENCH_INNER:-}" != 1 ]; then
   export TAPISTO_BENCH_INNER=1
-  exec "$here/../tests/run_with_xvfb.sh" --wm --screen 1920x1080x24 "$0" -i "$idle" -n "$runs"
+  exec "$here/../tests/run_with_xvfb.sh" --wm --screen 1920x1080x24 "$0" $bus -i "$idle" -n "$runs"
+fi
+if [ -n "$bus" ] && [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+  exec dbus-run-session -- "$0" $bus -i "$idle" -n "$runs"
 fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/pics"
 cp "$build/app/Tapisto-sea.bmp" "$work/pics/one.bmp"   # 1920 x 1080, 24-bit
-export XDG_CONFIG_HOME=$work/config
+export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$XDG_CONFIG_HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 printf '[Tapisto]\nPathName=%s\nMode_Flag=1\nIntervalTime=10\n' "$work/pics" >"$XDG_CONFIG_HOME/KWZ.ini"
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
@@ -53,6 +62,7 @@ rss_app=$(hwm $app)
 rss_bare=$(hwm $bare)
 kill $app $bare
 wait $app $bare 2>/dev/null || true
+echo "session bus: $([ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] && echo private || echo none)"
 echo "idle CPU over ${idle} s (timed mode): ${cpu} % of one core"
 echo "peak RSS: tapisto ${rss_app} kB, bare Qt window ${rss_bare} kB, ratio $(awk -v a="$rss_app" -v b="$rss_bare" 'BEGIN { printf "%.2f", a / b }')"
 
