@@ -49,6 +49,9 @@ int main(int argc, char** argv)
     tapisto::LinuxProgramFolder programFolder;
     tapisto::QtScreenMetrics screen;
     tapisto::LinuxDesktop desktop;
+    // The first change's connection and picture memory are made while the
+    // window is built.
+    desktop.prepareChange();
     tapisto::LinuxSystemInfo systemInfo;
     tapisto::QtCursor cursor;
     tapisto::QtEventLoop events;
@@ -67,6 +70,7 @@ int main(int argc, char** argv)
     tapisto::OutsideClose outsideClose(form1, module1, platform);
     instance.raiseOnRequest(form1Widget);
     form1.Form_Load();
+    desktop.releasePrepared();  // unused when the start changed nothing
     outsideClose.arm();
     return toolkit.run();
 }

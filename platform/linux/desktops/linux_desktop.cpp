@@ -23,6 +23,14 @@ LinuxDesktop::LinuxDesktop(DesktopKind kind) : kind_(kind)
 
 LinuxDesktop::~LinuxDesktop() = default;
 
+void LinuxDesktop::prepareChange()
+{
+    if (!backend_)
+        x11_.prepare();
+}
+
+void LinuxDesktop::releasePrepared() { x11_.release(); }
+
 bool LinuxDesktop::SystemParametersInfoA(unsigned action, unsigned /*uiParam*/, const std::string& pvParam,
                                          unsigned /*fWinIni*/) {
     if (action != spi::SetDeskWallpaper)

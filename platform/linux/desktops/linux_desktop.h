@@ -22,6 +22,11 @@ public:
 
     DesktopKind kind() const { return kind_; }
 
+    // On the root window: the next change's connection and picture memory
+    // made now (see X11RootWallpaper::prepare), and let go unused.
+    void prepareChange();
+    void releasePrepared();
+
 private:
     DesktopKind kind_;
     std::unique_ptr<DesktopBackend> backend_;  // none: the root window

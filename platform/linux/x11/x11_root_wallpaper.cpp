@@ -495,31 +495,97 @@ bool publish(xcb_connection_t* c, const xcb_setup_t* setup, xcb_window_t root, c
 
 }  // namespace
 
+// A connection and a canvas at the root's size as the connection reports it,
+// made on a thread of its own.
+struct X11RootWallpaper::Prepared {
+    std::thread maker;
+    Connection connection;
+    const xcb_setup_t* setup = nullptr;
+    const xcb_screen_t* screen = nullptr;
+    std::optional<RootFormat> format;  // set once all is made
+    Canvas canvas;
+
+    void make(const std::string& displayName, Upload upload) {
+        int screenNumber = 0;
+        connection.reset(xcb_connect(displayName.empty() ? nullptr : displayName.c_str(), &screenNumber));
+        xcb_connection_t* c = connection.get();
+        if (xcb_connection_has_error(c))
+            return;
+        setup = xcb_get_setup(c);
+        screen = screenOf(setup, screenNumber);
+        const auto rootPixels = screen ? rootFormat(setup, screen) : std::nullopt;
+        if (!rootPixels)
+            return;
+        canvas = makeCanvas(QSize(screen->width_in_pixels, screen->height_in_pixels), *rootPixels,
+                            upload != Upload::Requests && isLocal(c));
+        format = rootPixels;
+    }
+    void wait() {
+        if (maker.joinable())
+            maker.join();
+    }
+    ~Prepared() { wait(); }
+};
+
 X11RootWallpaper::X11RootWallpaper(std::string displayName, Upload upload)
     : displayName_(std::move(displayName)), upload_(upload) {}
 
+X11RootWallpaper::~X11RootWallpaper() = default;
+X11RootWallpaper::X11RootWallpaper(X11RootWallpaper&&) noexcept = default;
+X11RootWallpaper& X11RootWallpaper::operator=(X11RootWallpaper&&) noexcept = default;
+
+void X11RootWallpaper::prepare() {
+    auto prepared = std::make_unique<Prepared>();
+    try {
+        prepared->maker = std::thread([p = prepared.get(), displayName = displayName_, upload = upload_] {
+            p->make(displayName, upload);
+        });
+    } catch (const std::system_error&) {
+        return;  // set() makes it all then
+    }
+    prepared_ = std::move(prepared);
+}
+
+void X11RootWallpaper::release() { prepared_.reset(); }
+
 bool X11RootWallpaper::set(const std::string& path) {
+    const std::unique_ptr<Prepared> prepared = std::move(prepared_);
     ImageFile decoder(path);
     if (!decoder.usable())
         return false;
+    if (prepared)
+        prepared->wait();
 
-    int screenNumber = 0;
-    const Connection connection(xcb_connect(displayName_.empty() ? nullptr : displayName_.c_str(), &screenNumber));
+    Connection connection;
+    Canvas canvas;
+    const xcb_setup_t* setup = nullptr;
+    const xcb_screen_t* screen = nullptr;
+    std::optional<RootFormat> format;
+    if (prepared && prepared->format) {
+        connection = std::move(prepared->connection);
+        canvas = std::move(prepared->canvas);
+        setup = prepared->setup;
+        screen = prepared->screen;
+        format = prepared->format;
+    } else {
+        int screenNumber = 0;
+        connection.reset(xcb_connect(displayName_.empty() ? nullptr : displayName_.c_str(), &screenNumber));
+        if (xcb_connection_has_error(connection.get()))
+            return false;
+        setup = xcb_get_setup(connection.get());
+        screen = screenOf(setup, screenNumber);
+        if (!screen)
+            return false;
+        format = rootFormat(setup, screen);
+        if (!format)
+            return false;
+        // Started at the root's size as the connection reports it, so that
+        // its pages are being faulted in during the round trips below; made
+        // again in the rare case the answers differ.
+        canvas = makeCanvas(QSize(screen->width_in_pixels, screen->height_in_pixels), *format,
+                            upload_ != Upload::Requests && isLocal(connection.get()));
+    }
     xcb_connection_t* c = connection.get();
-    if (xcb_connection_has_error(c))
-        return false;
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    const xcb_screen_t* screen = screenOf(setup, screenNumber);
-    if (!screen)
-        return false;
-    const auto format = rootFormat(setup, screen);
-    if (!format)
-        return false;
-    // Started at the root's size as the connection reports it, so that its
-    // pages are being faulted in during the round trips below; made again in
-    // the rare case the answers differ.
-    Canvas canvas = makeCanvas(QSize(screen->width_in_pixels, screen->height_in_pixels), *format,
-                               upload_ != Upload::Requests && isLocal(c));
     const auto state = queryRoot(c, screen->root, upload_);
     if (!state || state->size.isEmpty())
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ public:
 
     // An empty display name means $DISPLAY.
     explicit X11RootWallpaper(std::string displayName = {}, Upload upload = Upload::SharedPixmap);
+    ~X11RootWallpaper();
+    X11RootWallpaper(X11RootWallpaper&&) noexcept;
+    X11RootWallpaper& operator=(X11RootWallpaper&&) noexcept;
 
     // Covers every monitor with the image in `path` (the file's own bytes, no
     // conversion) and returns once the server shows it. A file that cannot be
@@ -30,9 +34,19 @@ public:
     // cannot draw change nothing and return false.
     bool set(const std::string& path);
 
+    // Connects and makes the memory of a root-sized picture now, so that the
+    // next set() finds it faulted in: a thread of its own faults it in
+    // meanwhile, where set() would do it while decoding. The next set()
+    // takes it, whether it succeeds or not; release() lets it go unused.
+    void prepare();
+    void release();
+
 private:
+    struct Prepared;
+
     std::string displayName_;
     Upload upload_;
+    std::unique_ptr<Prepared> prepared_;
 };
 
 // Draws `image` over `canvas` so that each monitor rectangle is covered: scaled

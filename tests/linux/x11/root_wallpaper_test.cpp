@@ -98,6 +98,51 @@ TEST_F(RootWallpaperTest, AScreenSizedPictureArrivesUnscaled) {
     EXPECT_EQ(probe_.grabRootWindow(), picture);
 }
 
+// Made ahead, the connection and the memory serve the next change only, by
+// each upload, whether that change succeeds or not; let go, they serve none.
+TEST_F(RootWallpaperTest, APreparedChangeShowsThePictureAndServesOneChange) {
+    const QSize screen = probe_.rootSize();
+    QImage picture(screen, QImage::Format_RGB32);
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 5, y * 11, (x + y) & 0xff));
+    if (probe_.rootDepth() == 16)
+        picture = picture.convertToFormat(QImage::Format_RGB16).convertToFormat(QImage::Format_RGB32);
+    const fs::path screenSized = temp("screen.bmp");
+    ASSERT_TRUE(picture.save(QString::fromStdString(screenSized.string()), "BMP"));
+    const fs::path small = good("rgb24.bmp");
+
+    for (const auto upload : {X11RootWallpaper::Upload::SharedPixmap, X11RootWallpaper::Upload::SharedMemoryCopy,
+                              X11RootWallpaper::Upload::Requests}) {
+        SCOPED_TRACE(int(upload));
+        X11RootWallpaper setter({}, upload);
+        setter.prepare();
+        ASSERT_TRUE(setter.set(screenSized.string()));
+        EXPECT_EQ(probe_.grabRootPixmap(), picture);
+        EXPECT_EQ(probe_.grabRootWindow(), picture);
+        // The next one is made afresh, scaled this time.
+        ASSERT_TRUE(setter.set(small.string()));
+        expectRootShows(x11test::decode(small));
+
+        // A file that cannot be decoded takes the prepared memory with it.
+        setter.prepare();
+        const uint32_t before = probe_.pixmapProperty("_XROOTPMAP_ID");
+        EXPECT_FALSE(setter.set(temp("missing.bmp").string()));
+        EXPECT_EQ(probe_.pixmapProperty("_XROOTPMAP_ID"), before);
+        ASSERT_TRUE(setter.set(screenSized.string()));
+        EXPECT_EQ(probe_.grabRootPixmap(), picture);
+
+        setter.prepare();
+        setter.release();
+        ASSERT_TRUE(setter.set(small.string()));
+        expectRootShows(x11test::decode(small));
+    }
+    // Nothing to prepare on a display that cannot be reached.
+    X11RootWallpaper unreachable("/nonexistent/tapisto-test:0");
+    unreachable.prepare();
+    EXPECT_FALSE(unreachable.set(small.string()));
+}
+
 TEST_F(RootWallpaperTest, WhatCannotBeDecodedLeavesTheWallpaper) {
     const fs::path baseline = good("rgb24.bmp");
     X11RootWallpaper setter;
