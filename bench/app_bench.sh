@@ -1,7 +1,8 @@
 #!/bin/bash
 # The running program on a private Xvfb with openbox, 1920 x 1080:
 #  - CPU over an idle stretch in timed mode (default 120 s), % of one core;
-#  - peak RSS beside a bare Qt Widgets window with about as many controls;
+#  - RSS after the first change and peak RSS beside a bare Qt Widgets window
+#    with about as many controls;
 #  - time from process start to the first wallpaper on the root window,
 #    beside one `feh --no-fehbg --bg-fill` of the same 1920 x 1080 BMP.
 # With -s everything runs with a private D-Bus session bus, as in a desktop
@@ -42,6 +43,7 @@ printf '[Tapisto]\nPathName=%s\nMode_Flag=1\nIntervalTime=10\n' "$work/pics" >"$
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 hwm() { awk '/VmHWM/ { print $2 }' "/proc/$1/status"; }
+rss() { awk '/VmRSS/ { print $2 }' "/proc/$1/status"; }
 median() { sort -n | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
 
 # Idle CPU and memory, in timed mode.
@@ -50,6 +52,8 @@ app=$!
 "$build/bench/bare_window" &
 bare=$!
 sleep 3  # both settled: first wallpaper drawn, windows mapped
+now_app=$(rss $app)
+now_bare=$(rss $bare)
 hz=$(getconf CLK_TCK)
 t0=$(ticks $app)
 start=$EPOCHREALTIME
@@ -64,6 +68,7 @@ kill $app $bare
 wait $app $bare 2>/dev/null || true
 echo "session bus: $([ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] && echo private || echo none)"
 echo "idle CPU over ${idle} s (timed mode): ${cpu} % of one core"
+echo "RSS after the first change: tapisto ${now_app} kB, bare Qt window ${now_bare} kB, ratio $(awk -v a="$now_app" -v b="$now_bare" 'BEGIN { printf "%.2f", a / b }')"
 echo "peak RSS: tapisto ${rss_app} kB, bare Qt window ${rss_bare} kB, ratio $(awk -v a="$rss_app" -v b="$rss_bare" 'BEGIN { printf "%.2f", a / b }')"
 
 # Start to first wallpaper, interleaved with feh.
