@@ -22,8 +22,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/pics"
 cp "$build/app/Tapisto-sea.bmp" "$work/pics/one.bmp"
-export XDG_CONFIG_HOME=$work/config
+export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$XDG_CONFIG_HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 printf '[Tapisto]\nPathName=%s\nMode_Flag=0\n' "$work/pics" >"$XDG_CONFIG_HOME/KWZ.ini"
 
 # 1. The trace, until the picture is opened.
