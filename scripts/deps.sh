@@ -1,6 +1,6 @@
 #!/bin/bash
 # Installs the Debian packages a task needs, only those missing.
-# Usage: scripts/deps.sh build|run|test|bench ...
+# Usage: scripts/deps.sh build|run|test|bench|gates ...
 set -euo pipefail
 
 build=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
@@ -11,6 +11,9 @@ test=(libgtest-dev xvfb xauth openbox x11-utils x11-apps x11-xserver-utils wmctr
       dbus dconf-gsettings-backend dconf-service gsettings-desktop-schemas libglib2.0-bin
       cinnamon-desktop-data mate-desktop-common xfconf libxfconf-0-3 sway swaybg grim)
 bench=(feh hsetroot imagemagick time python3 xdotool)
+# The quality gates beyond the test suite: clang and its sanitizer and
+# libFuzzer runtimes.
+gates=(clang libclang-rt-14-dev)
 
 wanted=()
 for task in "$@"; do
@@ -19,6 +22,7 @@ for task in "$@"; do
     run) wanted+=("${build[@]}" "${run[@]}") ;;
     test) wanted+=("${build[@]}" "${test[@]}") ;;
     bench) wanted+=("${build[@]}" "${test[@]}" "${bench[@]}") ;;
+    gates) wanted+=("${build[@]}" "${gates[@]}") ;;
     *) echo "deps.sh: unknown task $task" >&2; exit 2 ;;
   esac
 done

@@ -265,6 +265,19 @@ std::string_view lineBreakOf(const std::string& text)
     return "";
 }
 
+// Ends the last line of the file, which has no line break, so that a line
+// can follow. A backslash at its end would make the break a continuation:
+// then a second break ends it, and its value stays the same.
+void endLine(Line& line)
+{
+    if (!lineBreakOf(line.text).empty())
+        return;
+    size_t backslashes = 0;
+    while (backslashes < line.text.size() && line.text[line.text.size() - 1 - backslashes] == '\\')
+        ++backslashes;
+    line.text += backslashes % 2 ? "\n\n" : "\n";
+}
+
 }  // namespace
 
 bool isUtf8(std::string_view text)
@@ -485,8 +498,7 @@ std::string withValues(std::string_view file, const std::vector<Setting>& settin
         if (!inSection) {
             std::string header;
             if (!lines.empty()) {
-                if (lineBreakOf(lines.back().text).empty())
-                    lines.back().text += "\n";
+                endLine(lines.back());
                 header = "\n";
             }
             header += "[" + escapedName(s.section) + "]\n";
@@ -494,8 +506,7 @@ std::string withValues(std::string_view file, const std::vector<Setting>& settin
             lines.push_back(std::move(added));
             continue;
         }
-        if (lineBreakOf(lines[*inSection].text).empty())
-            lines[*inSection].text += "\n";
+        endLine(lines[*inSection]);
         lines.insert(lines.begin() + std::ptrdiff_t(*inSection + 1), std::move(added));
     }
     std::string out;

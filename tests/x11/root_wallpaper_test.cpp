@@ -22,6 +22,22 @@ using x11test::expectedCover;
 
 namespace {
 
+// AddressSanitizer keeps freed memory resident in its quarantine (256 MB by
+// default) instead of reusing it, so the pictures decoded before add up; a
+// decode of the refused picture, or of the decoder's 256 MiB limit, still
+// goes beyond the allowance.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kQuarantineKiB = 256L * 1024;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr long kQuarantineKiB = 256L * 1024;
+#else
+constexpr long kQuarantineKiB = 0;
+#endif
+#else
+constexpr long kQuarantineKiB = 0;
+#endif
+
 // Rounding of the scaled size and RGB565 leave block differences below 4;
 // a stretch, a corner crop, a flip or swapped channels give 24 and more.
 constexpr double kTolerance = 6.0;
@@ -147,7 +163,7 @@ TEST_F(RootWallpaperTest, WhatCannotBeDecodedLeavesTheWallpaper) {
     }
     expectRootShows(x11test::decode(baseline));
     // A header claiming 3,000,000 x 2,000,000 pixels must be refused cheaply.
-    EXPECT_LT(x11test::peakResidentKiB(), 300L * 1024);
+    EXPECT_LT(x11test::peakResidentKiB(), 300L * 1024 + kQuarantineKiB);
 }
 
 TEST_F(RootWallpaperTest, FileNamesAreTakenAsTheyAre) {
