@@ -173,23 +173,35 @@ struct Line {
     std::string section;  // the header's name, or the section an entry is in
     std::string key;
     std::string text;  // the line's bytes, its line break included
+    // Whether a line break ends it (the last line of a file may have none, or
+    // an escaped one), and whether a backslash ends it.
+    bool terminated = true, openEscape = false;
     // Where an entry's value stands in `text`.
     size_t valueAt = 0, valueSize = 0;
     std::string_view raw() const { return std::string_view(text).substr(valueAt, valueSize); }
 };
 
 // The end of the logical line starting at `from`: a backslash escapes the
-// next byte, so a backslash before the line break continues the line.
-size_t lineEnd(std::string_view file, size_t from)
+// next byte, so a backslash before the line break continues the line. Says
+// whether a line break ended it, and whether it ends in a backslash that
+// escapes nothing yet.
+size_t lineEnd(std::string_view file, size_t from, bool& terminated, bool& openEscape)
 {
     size_t i = from;
+    terminated = openEscape = false;
     while (i < file.size()) {
-        if (file[i] == '\\' && i + 1 < file.size()) {
+        if (file[i] == '\\') {
+            if (i + 1 == file.size()) {
+                openEscape = true;
+                return file.size();
+            }
             i += 2;
             continue;
         }
-        if (file[i++] == '\n')
+        if (file[i++] == '\n') {
+            terminated = true;
             break;
+        }
     }
     return i;
 }
@@ -241,8 +253,8 @@ std::vector<Line> parse(std::string_view file)
         at = 3;
     }
     while (at < file.size()) {
-        const size_t end = lineEnd(file, at);
         Line line;
+        const size_t end = lineEnd(file, at, line.terminated, line.openEscape);
         line.text = std::string(file.substr(at, end - at));
         std::string_view content = line.text;
         if (!content.empty() && content.back() == '\n')
@@ -265,17 +277,16 @@ std::string_view lineBreakOf(const std::string& text)
     return "";
 }
 
-// Ends the last line of the file, which has no line break, so that a line
-// can follow. A backslash at its end would make the break a continuation:
-// then a second break ends it, and its value stays the same.
+// Ends the last line of the file so that a line can follow. After a
+// backslash that escapes nothing yet, the first break is escaped and a
+// second one ends the line; its value stays the same.
 void endLine(Line& line)
 {
-    if (!lineBreakOf(line.text).empty())
+    if (line.terminated)
         return;
-    size_t backslashes = 0;
-    while (backslashes < line.text.size() && line.text[line.text.size() - 1 - backslashes] == '\\')
-        ++backslashes;
-    line.text += backslashes % 2 ? "\n\n" : "\n";
+    line.text += line.openEscape ? "\n\n" : "\n";
+    line.terminated = true;
+    line.openEscape = false;
 }
 
 }  // namespace
@@ -487,6 +498,8 @@ std::string withValues(std::string_view file, const std::vector<Setting>& settin
         if (same) {
             Line& l = lines[*same];
             l.text = entry + std::string(lineBreakOf(l.text));
+            l.terminated = !lineBreakOf(l.text).empty();
+            l.openEscape = false;
             l.valueAt = l.valueSize = 0;
             continue;
         }

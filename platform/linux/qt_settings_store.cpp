@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -155,24 +156,26 @@ bool QtSettingsStore::removeStaleLock(const QString& lockFile)
 int QtSettingsStore::removeStaleCopies(const QString& file)
 {
     const QFileInfo info(file);
-    const QString prefix = info.fileName() + QLatin1Char('.');
-    const QDir dir = info.absoluteDir();
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    const std::string prefix = QFile::encodeName(info.fileName()).toStdString() + ".";
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return 0;
     int removed = 0;
-    const QStringList names = dir.entryList(QStringList{prefix + QStringLiteral("??????")},
-                                            QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
-        const QStringView suffix = QStringView(name).sliced(prefix.size());
-        bool ours = suffix.size() == 6;
-        for (QChar c : suffix)
-            ours = ours && c.isLetterOrNumber() && c.unicode() < 0x80;
-        if (!ours)
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (name.size() != prefix.size() + 6 || !name.starts_with(prefix))
             continue;
-        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        bool ours = true;
+        for (char c : name.substr(prefix.size()))
+            ours = ours && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'));
         struct stat st {};
-        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
-            && ::unlink(path.constData()) == 0)
+        if (ours && ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+            && ::unlinkat(::dirfd(dir), entry->d_name, 0) == 0)
             ++removed;
     }
+    ::closedir(dir);
     return removed;
 }
 
