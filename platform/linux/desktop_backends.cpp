@@ -1,11 +1,9 @@
 #include "platform/linux/desktop_backend.h"
 
+#include "platform/linux/image_file.h"
 #include "platform/linux/process_runner.h"
 
-#include <QBuffer>
 #include <QGuiApplication>
-#include <QImage>
-#include <QImageReader>
 #include <QScreen>
 #include <QString>
 #include <QUrl>
@@ -20,6 +18,9 @@
 #include <sstream>
 #include <system_error>
 
+#include <cerrno>
+
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,24 +63,6 @@ std::string absolutePath(const std::string& path)
     if (ec)
         return {};
     return (cwd / path).string();
-}
-
-// The desktops decode the file themselves; decoding it here first keeps a
-// broken file from replacing a working wallpaper. Read by bytes, so a name
-// that is not UTF-8 still opens.
-bool decodable(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    QByteArray bytes;
-    char buf[65536];
-    while (in.read(buf, sizeof buf) || in.gcount() > 0)
-        bytes.append(buf, static_cast<qsizetype>(in.gcount()));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    return !reader.read().isNull();
 }
 
 // The path as text, when its bytes are valid UTF-8 (what URIs, GSettings
@@ -180,30 +163,74 @@ bool makeDirs(const std::string& dir)
     return fs::is_directory(dir, ec);
 }
 
-// A name for `source` that the desktop has never seen, `dir/<fresh>/name`:
-// a hard link where the file system allows one, else a copy. Desktops that
-// ignore a path equal to the current one (Plasma) then always reload, and a
-// desktop that cannot parse the original name gets one it can.
-std::optional<std::string> freshName(const std::string& source, const std::string& dir, const std::string& name)
+// Copies what `file` holds to a new file `target` with the source's
+// permissions. A file far larger than any picture the decoder takes is not
+// copied: nothing shown needs that much of it.
+bool copyOpened(const ImageFile& file, const std::string& target)
+{
+    const off_t size = file.status().st_size;
+    if (size > (off_t(kDecodeLimitMiB) + 1) << 20)
+        return false;
+    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (out < 0)
+        return false;
+    bool ok = true;
+    off_t offset = 0;
+    char buf[65536];
+    while (ok && offset < size) {
+        const ssize_t n = ::pread(file.descriptor(), buf, sizeof buf, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;  // shorter than it was: what is there is what the desktop gets
+        for (ssize_t done = 0; ok && done < n;) {
+            const ssize_t w = ::write(out, buf + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            ok = w > 0;
+            done += std::max<ssize_t>(w, 0);
+        }
+        offset += n;
+    }
+    ok = ok && ::fchmod(out, file.status().st_mode & 0777) == 0;
+    ok = ::close(out) == 0 && ok;
+    if (!ok)
+        ::unlink(target.c_str());
+    return ok;
+}
+
+// A hard link to the very file that was checked: through its open
+// descriptor where /proc allows, else through its resolved name, so that a
+// symbolic link (relative ones above all) never becomes a link of its own.
+bool linkOpened(const ImageFile& file, const std::string& source, const std::string& target)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(file.descriptor());
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    std::error_code ec;
+    const fs::path real = fs::canonical(source, ec);
+    return !ec && ::link(real.c_str(), target.c_str()) == 0;
+}
+
+// A name for the checked `file` (found at `source`) that the desktop has
+// never seen, `dir/<fresh>/name`: a hard link where the file system allows
+// one, else a copy. Desktops that ignore a path equal to the current one
+// (Plasma) then always reload, and a desktop that cannot parse the original
+// name gets one it can. The fresh folder is the user's alone (mkdtemp makes
+// it 0700): a picture kept private stays so.
+std::optional<std::string> freshName(const ImageFile& file, const std::string& source, const std::string& dir,
+                                     const std::string& name)
 {
     if (dir.empty() || !makeDirs(dir))
         return std::nullopt;
     std::string pattern = dir + "/XXXXXX";
     if (!::mkdtemp(pattern.data()))
         return std::nullopt;
-    // The desktop may read it as another user (a compositor started apart).
-    ::chmod(pattern.c_str(), 0755);
     const std::string target = pattern + "/" + name;
-    std::error_code ec;
-    fs::create_hard_link(source, target, ec);
-    if (ec) {
-        ec.clear();
-        fs::copy_file(source, target, ec);
-        if (ec) {
-            fs::remove_all(pattern, ec);
-            return std::nullopt;
-        }
-        ::chmod(target.c_str(), 0644);
+    if (!linkOpened(file, source, target) && !copyOpened(file, target)) {
+        std::error_code ec;
+        fs::remove_all(pattern, ec);
+        return std::nullopt;
     }
     return target;
 }
@@ -258,14 +285,18 @@ public:
     {
         const Deadline deadline(options_.timeout);
         const std::string abs = absolutePath(path);
-        if (abs.empty() || !decodable(abs))
+        if (abs.empty())
             return false;
-        return show(abs, deadline);
+        const ImageFile file(abs);
+        if (!file.usable())
+            return false;
+        return show(abs, file, deadline);
     }
 
 protected:
-    // Shows the picture at `abs`, an absolute path that decodes.
-    virtual bool show(const std::string& abs, const Deadline& deadline) = 0;
+    // Shows the picture at `abs`, an absolute path whose header the decoder
+    // takes; `file` is it, open.
+    virtual bool show(const std::string& abs, const ImageFile& file, const Deadline& deadline) = 0;
 
     DesktopBackendOptions options_;
 };
@@ -287,7 +318,7 @@ public:
 
     const char* name() const override { return name_; }
 
-    bool show(const std::string& abs, const Deadline& deadline) override
+    bool show(const std::string& abs, const ImageFile&, const Deadline& deadline) override
     {
         const auto text = utf8Text(abs);
         if (!text)
@@ -309,9 +340,12 @@ public:
             if (!run({"gsettings", "set", schema_, key.name, value}, deadline).succeeded())
                 return false;
         }
-        // Cover the screen as the other back ends do; the picture is shown
-        // already if this one key cannot be set.
-        if (has("picture-options"))
+        // The user's choice of how the picture fits stays, but 'none' would
+        // hide it: then it covers the screen as on the other back ends. The
+        // picture is shown already if this one key cannot be set.
+        if (has("picture-options") &&
+            lines(run({"gsettings", "get", schema_, "picture-options"}, deadline).out) ==
+                std::vector<std::string>{"'none'"})
             run({"gsettings", "set", schema_, "picture-options", "'zoom'"}, deadline);
         return true;
     }
@@ -331,14 +365,14 @@ public:
 
     const char* name() const override { return "plasma"; }
 
-    bool show(const std::string& abs, const Deadline& deadline) override
+    bool show(const std::string& abs, const ImageFile& file, const Deadline& deadline) override
     {
         if (options_.stateDir.empty() || !utf8Text(abs))
             return false;
         // Plasma does nothing when told the path it already shows, so each
         // call hands it a name it has not seen.
         const std::string dir = options_.stateDir + "/plasma";
-        const auto fresh = freshName(abs, dir, baseName(abs));
+        const auto fresh = freshName(file, abs, dir, baseName(abs));
         if (!fresh)
             return false;
         const std::string uri = fileUri(*utf8Text(*fresh));
@@ -371,7 +405,7 @@ public:
 
     const char* name() const override { return "xfce"; }
 
-    bool show(const std::string& abs, const Deadline& deadline) override
+    bool show(const std::string& abs, const ImageFile&, const Deadline& deadline) override
     {
         const ProcessResult list = run({"xfconf-query", "-c", "xfce4-desktop", "-l"}, deadline);
         if (!list.succeeded())
@@ -414,9 +448,9 @@ public:
 
     const char* name() const override { return "wlroots"; }
 
-    bool show(const std::string& abs, const Deadline& deadline) override
+    bool show(const std::string& abs, const ImageFile& file, const Deadline& deadline) override
     {
-        if (const char* sock = std::getenv("SWAYSOCK"); sock && *sock && viaSway(abs, deadline))
+        if (const char* sock = std::getenv("SWAYSOCK"); sock && *sock && viaSway(abs, file, deadline))
             return true;
         return viaSwaybg(abs, deadline);
     }
@@ -433,7 +467,7 @@ private:
         });
     }
 
-    bool viaSway(const std::string& abs, const Deadline& deadline)
+    bool viaSway(const std::string& abs, const ImageFile& file, const Deadline& deadline)
     {
         std::string target = abs;
         std::optional<std::string> fresh;
@@ -446,7 +480,7 @@ private:
             std::string suffix = dot == std::string::npos ? "" : ext.substr(dot);
             if (!swaySafe("/wallpaper" + suffix))
                 suffix.clear();
-            fresh = freshName(abs, dir, "wallpaper" + suffix);
+            fresh = freshName(file, abs, dir, "wallpaper" + suffix);
             if (!fresh)
                 return false;
             target = *fresh;
@@ -489,6 +523,8 @@ private:
         endOurSwaybg();
         current_ = next;
         writeNote(next);
+        // Should the compositor end it, it is reaped then, not left a zombie.
+        reapWhenEnded(next);
         return true;
     }
 
