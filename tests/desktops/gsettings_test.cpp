@@ -96,7 +96,6 @@ TEST_P(GSettingsBackends, EveryHostileNameReachesTheDesktopAsTheSameFile)
         const std::string given = (i++ % 2) ? name : dir_ / name;
         ASSERT_TRUE(b->setWallpaper(given));
         expectShows(dir_ / name);
-        EXPECT_EQ(parseGVariantString(get(GetParam().schema, "picture-options")), "zoom");
     }
     EXPECT_FALSE(fs::exists(dir_ / "canary")) << "a name was run as a command";
 }
@@ -117,6 +116,26 @@ TEST_P(GSettingsBackends, WhatCannotBeShownChangesNothing)
         SCOPED_TRACE(bad);
         EXPECT_FALSE(b->setWallpaper(*bad ? dir_ / bad : std::string()));
         expectShows(dir_ / "good.bmp");
+    }
+}
+
+TEST_P(GSettingsBackends, TheUsersFitStaysUnlessItHidesThePicture)
+{
+    const char* schema = GetParam().schema;
+    const std::string range =
+        runProcess({"gsettings", "range", schema, "picture-options"}, std::chrono::seconds(10)).out;
+    const auto b = backend();
+    writeBytes(dir_ / "a.bmp", smallBmp());
+    const std::pair<const char*, const char*> cases[] = {
+        {"none", "zoom"}, {"centered", "centered"}, {"scaled", "scaled"}, {"spanned", "spanned"}, {"zoom", "zoom"}};
+    for (const auto& [before, after] : cases) {
+        if (range.find(std::string("'") + before + "'") == std::string::npos)
+            continue;  // not a choice this desktop offers
+        SCOPED_TRACE(before);
+        ASSERT_TRUE(runProcess({"gsettings", "set", schema, "picture-options", before}, std::chrono::seconds(10))
+                        .succeeded());
+        ASSERT_TRUE(b->setWallpaper(dir_ / "a.bmp"));
+        EXPECT_EQ(parseGVariantString(get(schema, "picture-options")), after);
     }
 }
 

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+
 namespace tapisto {
 namespace {
 
@@ -114,6 +119,59 @@ TEST(RunProcess, ATimeoutIsReportedAsSuch)
     EXPECT_TRUE(r.started);
     EXPECT_TRUE(r.timedOut);
     EXPECT_FALSE(r.succeeded());
+}
+
+// A tracer that never collects a child's end holds it back from its parent,
+// as the kernel does with a process stuck in an uninterruptible wait: ending
+// that child must still return.
+TEST(EndProcess, AChildWhoseEndIsHeldBackIsNotWaitedForForEver)
+{
+    const ProcessIdentity child = startDetached({"sleep", "60"});
+    ASSERT_TRUE(child.valid());
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    std::fflush(nullptr);
+    const pid_t tracer = ::fork();
+    if (tracer == 0) {
+        const char ok = ::ptrace(PTRACE_SEIZE, child.pid, nullptr, nullptr) == 0 ? '1' : '0';
+        (void)!::write(ready[1], &ok, 1);
+        for (;;)
+            ::pause();
+    }
+    ASSERT_GT(tracer, 0);
+    char ok = '0';
+    (void)!::read(ready[0], &ok, 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    struct EndTracer {
+        pid_t pid;
+        ~EndTracer() { ::kill(pid, SIGKILL), ::waitpid(pid, nullptr, 0); }
+    } endTracer{tracer};
+    if (ok != '1') {
+        ::kill(child.pid, SIGKILL);
+        GTEST_SKIP() << "ptrace is not allowed here";
+    }
+
+    auto call = std::async(std::launch::async, [&] { endProcess(child, milliseconds(100)); });
+    const bool returned = call.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    ::kill(tracer, SIGKILL);  // releases a waitpid that would wait for ever
+    ::waitpid(tracer, nullptr, 0);
+    call.wait();
+    EXPECT_TRUE(returned) << "endProcess waited for a child whose end it cannot collect";
+    // Released, it is reaped at the next look.
+    EXPECT_TRUE(eventually([&] { return !isRunning(child) && !fs::exists("/proc/" + std::to_string(child.pid)); }));
+}
+
+TEST(EndProcess, AProcessThatOnlySharesThePidIsLeftAlone)
+{
+    const ProcessIdentity child = startDetached({"sleep", "60"});
+    ASSERT_TRUE(child.valid());
+    ProcessIdentity other = child;
+    other.startTime += 1;  // the pid of a process that ended, now someone else's
+    endProcess(other, milliseconds(100));
+    EXPECT_TRUE(isRunning(child));
+    endProcess(child, milliseconds(1000));
+    EXPECT_FALSE(isRunning(child));
 }
 
 }  // namespace

@@ -187,5 +187,59 @@ TEST_F(PlasmaBackend, ARefusalOrABadFileLeavesTheShownOneInPlace)
     EXPECT_EQ(freshNames(), shown) << "the name Plasma shows must stay; the failed one must go";
 }
 
+TEST_F(PlasmaBackend, ALinkIsResolvedAndItsTargetIsWhatPlasmaGets)
+{
+    tools_.recorder("dbus-send");
+    const auto b = backend();
+    writeBytes(dir_ / "real.bmp", smallBmp());
+    fs::create_directories(dir_ / "sub");
+    fs::create_symlink("real.bmp", dir_ / "relative.bmp");
+    fs::create_symlink(dir_ / "real.bmp", dir_ / "absolute.bmp");
+    fs::create_symlink("relative.bmp", dir_ / "link to a link.bmp");
+    fs::create_symlink("../real.bmp", dir_ / "sub/up.bmp");
+    struct stat real {};
+    ASSERT_EQ(::stat((dir_ / "real.bmp").c_str(), &real), 0);
+    for (const char* name : {"relative.bmp", "absolute.bmp", "link to a link.bmp", "sub/up.bmp"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(b->setWallpaper(dir_ / name));
+        const std::string file = localFileOf(handedImage());
+        EXPECT_FALSE(fs::is_symlink(file)) << "Plasma was handed a link, not the picture";
+        struct stat shown {};
+        ASSERT_EQ(::stat(file.c_str(), &shown), 0) << "Plasma was handed a name that points nowhere";
+        EXPECT_EQ(shown.st_ino, real.st_ino);
+        EXPECT_EQ(fs::path(file).filename(), fs::path(name).filename());
+    }
+}
+
+TEST_F(PlasmaBackend, ACopyWhereNoLinkCanBeMadeStaysAsPrivateAsThePicture)
+{
+    // A hard link cannot cross file systems: a picture on tmpfs is copied.
+    std::string other = "/dev/shm/tapisto-private-XXXXXX";
+    if (!fs::is_directory("/dev/shm") || !::mkdtemp(other.data()))
+        GTEST_SKIP() << "no second file system to keep the picture on";
+    struct Remove {
+        std::string dir;
+        ~Remove() { std::error_code ec; fs::remove_all(dir, ec); }
+    } remove{other};
+    fs::create_directories(dir_ / "state");
+    struct stat a {}, b {};
+    if (::stat(other.c_str(), &a) != 0 || ::stat((dir_ / "state").c_str(), &b) != 0 || a.st_dev == b.st_dev)
+        GTEST_SKIP() << "/dev/shm is on the same file system";
+
+    tools_.recorder("dbus-send");
+    const std::string picture = other + "/private.bmp";
+    writeBytes(picture, smallBmp());
+    ASSERT_EQ(::chmod(picture.c_str(), 0600), 0);
+    ASSERT_TRUE(backend()->setWallpaper(picture));
+    const std::string file = localFileOf(handedImage());
+    struct stat copy {}, folder {};
+    ASSERT_EQ(::stat(file.c_str(), &copy), 0);
+    ASSERT_EQ(::stat(fs::path(file).parent_path().c_str(), &folder), 0);
+    EXPECT_NE(copy.st_dev, a.st_dev) << "not a copy";
+    EXPECT_EQ(readAll(file), readAll(picture));
+    EXPECT_EQ(copy.st_mode & 07777, 0600u);
+    EXPECT_EQ(folder.st_mode & 07777, 0700u);
+}
+
 }  // namespace
 }  // namespace tapisto

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <csignal>
 
 namespace tapisto {
@@ -98,6 +100,53 @@ TEST_F(WlrootsBackend, SwayGetsEveryHostileNameAsAPathItsParserLeavesAlone)
         }
     }
     EXPECT_FALSE(notedSwaybg());
+}
+
+TEST_F(WlrootsBackend, SwayGetsTheTargetOfALinkNotTheLink)
+{
+    ::setenv("SWAYSOCK", (dir_ / "sway-ipc.sock").c_str(), 1);
+    tools_.recorder("swaymsg");
+    const auto b = backend();
+    writeBytes(dir_ / "real picture.bmp", smallBmp());
+    fs::create_directories(dir_ / "sub");
+    fs::create_symlink("real picture.bmp", dir_ / "relative link.bmp");
+    fs::create_symlink(dir_ / "real picture.bmp", dir_ / "absolute link.bmp");
+    fs::create_symlink("relative link.bmp", dir_ / "link to a link.bmp");
+    fs::create_symlink("../real picture.bmp", dir_ / "sub/up link.bmp");
+    struct stat real {};
+    ASSERT_EQ(::stat((dir_ / "real picture.bmp").c_str(), &real), 0);
+    for (const char* name : {"relative link.bmp", "absolute link.bmp", "link to a link.bmp", "sub/up link.bmp"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(b->setWallpaper(dir_ / name));
+        const auto argv = tools_.argv("swaymsg");
+        ASSERT_EQ(argv.size(), 6u);
+        const std::string& shown = argv[4];
+        EXPECT_TRUE(swaySafe(shown)) << shown;
+        EXPECT_FALSE(fs::is_symlink(shown)) << "sway was handed a link, not the picture";
+        struct stat st {};
+        ASSERT_EQ(::stat(shown.c_str(), &st), 0) << "sway was handed a name that points nowhere";
+        EXPECT_EQ(st.st_ino, real.st_ino);
+    }
+}
+
+TEST_F(WlrootsBackend, ASwaybgThatEndsOnItsOwnIsReaped)
+{
+    int argc = 1;
+    char name[] = "desktop_backends_test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    staySwaybg();
+    writeBytes(dir_ / "a.bmp", smallBmp());
+    ASSERT_TRUE(backend()->setWallpaper(dir_ / "a.bmp"));
+    const auto p = notedSwaybg();
+    ASSERT_TRUE(p);
+    // The compositor went, or the output: swaybg ends by itself.
+    ::kill(p->pid, SIGKILL);
+    const std::string proc = "/proc/" + std::to_string(p->pid);
+    EXPECT_TRUE(eventually([&] {
+        QCoreApplication::processEvents();
+        return !fs::exists(proc);
+    })) << "the ended swaybg is left a zombie";
 }
 
 TEST_F(WlrootsBackend, WithoutSwaySwaybgTakesOverAndTheOldOneEndsOnlyAfterwards)
