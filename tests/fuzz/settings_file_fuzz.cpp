@@ -10,14 +10,11 @@
 #include "doubles/fake_main_window.h"
 #include "doubles/platform_doubles.h"
 #include "fuzz_check.h"
+#include "fuzz_files.h"
 #include "platform/linux/ini_text.h"
 #include "platform/linux/qt_settings_store.h"
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -27,34 +24,8 @@ using namespace tapisto;
 using testing::FakeMainWindow;
 using testing::FakePlatform;
 
-// One private folder for the whole run, removed at its end (by a handler
-// that must find the name still there: it is never freed).
-const std::string& folder()
-{
-    static const std::string* const path = [] {
-        std::string templ = (std::filesystem::temp_directory_path() / "tapisto-fuzz-XXXXXX").string();
-        FUZZ_CHECK(mkdtemp(templ.data()));
-        const auto* made = new std::string(templ);
-        std::atexit([] { std::filesystem::remove_all(folder()); });
-        return made;
-    }();
-    return *path;
-}
-
+const std::string& folder() { return fuzzFolder(); }
 std::string iniPath() { return folder() + "/KWZ.ini"; }
-
-void writeFile(const std::string& path, std::string_view bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    FUZZ_CHECK(out.good());
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 struct Loaded {
     Settings settings;
@@ -116,10 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(ini::value(edited, section, key) == ini::value(file, section, key));
 
     // The file through the store and the settings.
-    writeFile(iniPath(), file);
+    writeFuzzFile(iniPath(), file);
     const Loaded first = load();
     save(first);
-    const std::string saved = readFile(iniPath());
+    const std::string saved = readFuzzFile(iniPath());
     for (const auto& [section, key] : kOtherKeys)
         FUZZ_CHECK(ini::value(saved, section, key) == ini::value(file, section, key));
 
@@ -130,6 +101,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(sameSettings(second, expected));
 
     save(second);
-    FUZZ_CHECK(readFile(iniPath()) == saved);
+    FUZZ_CHECK(readFuzzFile(iniPath()) == saved);
     return 0;
 }
