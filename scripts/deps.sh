@@ -1,16 +1,18 @@
 #!/bin/bash
 # Installs the Debian packages a task needs, only those missing.
-# Usage: scripts/deps.sh build|run|test|bench|gates ...
+# Usage: scripts/deps.sh build|run|test|bench|package|gates ...
 set -euo pipefail
 
 build=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
        libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-image0-dev
        fonts-noto-cjk fonts-dejavu-core fonts-liberation)
-run=(xvfb xauth openbox x11-utils)
+run=(xvfb xauth openbox x11-utils qt6-wayland)
 test=(libgtest-dev xvfb xauth openbox x11-utils x11-apps x11-xserver-utils wmctrl xdotool locales-all
       dbus dconf-gsettings-backend dconf-service gsettings-desktop-schemas libglib2.0-bin
-      cinnamon-desktop-data mate-desktop-common xfconf libxfconf-0-3 sway swaybg grim)
+      cinnamon-desktop-data mate-desktop-common xfconf libxfconf-0-3 sway swaybg grim
+      desktop-file-utils appstream man-db qt6-wayland dwm)
 bench=(feh hsetroot imagemagick time python3 xdotool)
+package=(debhelper dpkg-dev lintian libgtest-dev)
 # The quality gates beyond the test suite: clang and its sanitizer and
 # libFuzzer runtimes.
 gates=(clang libclang-rt-14-dev)
@@ -22,6 +24,7 @@ for task in "$@"; do
     run) wanted+=("${build[@]}" "${run[@]}") ;;
     test) wanted+=("${build[@]}" "${test[@]}") ;;
     bench) wanted+=("${build[@]}" "${test[@]}" "${bench[@]}") ;;
+    package) wanted+=("${build[@]}" "${package[@]}") ;;
     gates) wanted+=("${build[@]}" "${gates[@]}") ;;
     *) echo "deps.sh: unknown task $task" >&2; exit 2 ;;
   esac
