@@ -3,6 +3,7 @@
 
 #include "platform/linux/linux_desktop.h"
 #include "platform/linux/x11_root_wallpaper.h"
+#include "tests/sanitizers/sanitizer_build.h"
 #include "x11_probe.h"
 
 #include <gtest/gtest.h>
@@ -26,17 +27,7 @@ namespace {
 // default) instead of reusing it, so the pictures decoded before add up; a
 // decode of the refused picture, or of the decoder's 256 MiB limit, still
 // goes beyond the allowance.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr long kQuarantineKiB = 256L * 1024;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr long kQuarantineKiB = 256L * 1024;
-#else
-constexpr long kQuarantineKiB = 0;
-#endif
-#else
-constexpr long kQuarantineKiB = 0;
-#endif
+constexpr long kQuarantineKiB = tapisto::test::kAddressSanitizer ? 256L * 1024 : 0;
 
 // Rounding of the scaled size and RGB565 leave block differences below 4;
 // a stretch, a corner crop, a flip or swapped channels give 24 and more.
