@@ -3,6 +3,8 @@
 
 #include "desktop_test_support.h"
 
+#include "platform/linux/gio_settings.h"
+
 #include <gtest/gtest.h>
 
 namespace tapisto {
@@ -136,6 +138,34 @@ TEST_P(GSettingsBackends, TheUsersFitStaysUnlessItHidesThePicture)
                         .succeeded());
         ASSERT_TRUE(b->setWallpaper(dir_ / "a.bmp"));
         EXPECT_EQ(parseGVariantString(get(schema, "picture-options")), after);
+    }
+}
+
+// An older or other desktop: the schema or a key we need is missing or holds
+// something else. Nothing is written, nothing aborts, and a key that only
+// newer desktops have is skipped.
+TEST(GSettingsLookup, AMissingSchemaOrKeyIsNotThisBackEnd)
+{
+    if (!onPath("gsettings") || !schemaInstalled("org.gnome.desktop.background"))
+        GTEST_SKIP() << "org.gnome.desktop.background is not installed";
+    const char* schema = "org.gnome.desktop.background";
+    const std::chrono::seconds bound(2);
+    runProcess({"gsettings", "set", schema, "picture-uri", "'file:///before.bmp'"}, std::chrono::seconds(10));
+    struct Case {
+        const char* schema;
+        std::vector<GSettingsKey> keys;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"org.example.no.such.schema", {{"picture-uri", true}}, false},
+        {schema, {{"picture-uri", true}, {"no-such-key", true}}, false},
+        {schema, {{"picture-uri", true}, {"picture-opacity", true}}, false},  // an integer, not a text
+        {schema, {{"picture-uri", true}, {"picture-uri-of-a-later-desktop", false}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.schema) + " " + c.keys.back().name);
+        EXPECT_EQ(setGSettingsKeys(c.schema, c.keys, "file:///after.bmp", bound), c.ok);
+        EXPECT_EQ(parseGVariantString(get(schema, "picture-uri")), c.ok ? "file:///after.bmp" : "file:///before.bmp");
     }
 }
 

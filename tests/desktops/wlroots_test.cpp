@@ -1,5 +1,5 @@
-// sway and other layer-shell compositors with stand-in swaymsg and swaybg on a
-// private PATH.
+// sway and other layer-shell compositors with a stand-in sway IPC socket and
+// a stand-in swaybg on a private PATH.
 
 #include "desktop_test_support.h"
 
@@ -13,6 +13,19 @@ namespace tapisto {
 namespace {
 
 using namespace test;
+
+// The picture in the one command sway was sent, or empty when the command is
+// not "output * bg PICTURE fill".
+std::string pictureIn(const std::vector<std::string>& commands)
+{
+    const std::string lead = "output * bg ", tail = " fill";
+    if (commands.empty())
+        return {};
+    const std::string& c = commands.back();
+    if (c.size() <= lead.size() + tail.size() || !c.starts_with(lead) || !c.ends_with(tail))
+        return {};
+    return c.substr(lead.size(), c.size() - lead.size() - tail.size());
+}
 
 bool swaySafe(const std::string& p)
 {
@@ -79,20 +92,14 @@ protected:
 TEST_F(WlrootsBackend, SwayGetsEveryHostileNameAsAPathItsParserLeavesAlone)
 {
     ::setenv("SWAYSOCK", (dir_ / "sway-ipc.sock").c_str(), 1);
-    tools_.recorder("swaymsg");
+    FakeSwaySocket sway(dir_ / "sway-ipc.sock");
     const auto b = backend();
     for (const std::string& name : hostileNames()) {
         SCOPED_TRACE(name);
         writeBytes(dir_ / name, smallBmp());
         ASSERT_TRUE(b->setWallpaper(dir_ / name));
-        const auto argv = tools_.argv("swaymsg");
-        ASSERT_EQ(argv.size(), 6u);
-        EXPECT_EQ(argv[0], "--");
-        EXPECT_EQ(argv[1], "output");
-        EXPECT_EQ(argv[2], "*");
-        EXPECT_EQ(argv[3], "bg");
-        EXPECT_EQ(argv[5], "fill");
-        const std::string& shown = argv[4];
+        const std::string shown = pictureIn(sway.commands());
+        ASSERT_FALSE(shown.empty()) << "not the command expected";
         EXPECT_TRUE(swaySafe(shown)) << shown;
         EXPECT_TRUE(sameFile(shown, dir_ / name));
         if (swaySafe(dir_ / name)) {
@@ -105,7 +112,7 @@ TEST_F(WlrootsBackend, SwayGetsEveryHostileNameAsAPathItsParserLeavesAlone)
 TEST_F(WlrootsBackend, SwayGetsTheTargetOfALinkNotTheLink)
 {
     ::setenv("SWAYSOCK", (dir_ / "sway-ipc.sock").c_str(), 1);
-    tools_.recorder("swaymsg");
+    FakeSwaySocket sway(dir_ / "sway-ipc.sock");
     const auto b = backend();
     writeBytes(dir_ / "real picture.bmp", smallBmp());
     fs::create_directories(dir_ / "sub");
@@ -118,9 +125,7 @@ TEST_F(WlrootsBackend, SwayGetsTheTargetOfALinkNotTheLink)
     for (const char* name : {"relative link.bmp", "absolute link.bmp", "link to a link.bmp", "sub/up link.bmp"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(b->setWallpaper(dir_ / name));
-        const auto argv = tools_.argv("swaymsg");
-        ASSERT_EQ(argv.size(), 6u);
-        const std::string& shown = argv[4];
+        const std::string shown = pictureIn(sway.commands());
         EXPECT_TRUE(swaySafe(shown)) << shown;
         EXPECT_FALSE(fs::is_symlink(shown)) << "sway was handed a link, not the picture";
         struct stat st {};
@@ -151,7 +156,6 @@ TEST_F(WlrootsBackend, ASwaybgThatEndsOnItsOwnIsReaped)
 
 TEST_F(WlrootsBackend, WithoutSwaySwaybgTakesOverAndTheOldOneEndsOnlyAfterwards)
 {
-    tools_.recorder("swaymsg", 1);  // never asked: no SWAYSOCK
     staySwaybg();
     const auto b = backend();
     std::optional<ProcessIdentity> previous;
@@ -170,17 +174,16 @@ TEST_F(WlrootsBackend, WithoutSwaySwaybgTakesOverAndTheOldOneEndsOnlyAfterwards)
         }
         previous = now;
     }
-    EXPECT_FALSE(fs::exists(tools_.record("swaymsg")));
 }
 
-TEST_F(WlrootsBackend, AFailingSwaymsgFallsBackToSwaybg)
+TEST_F(WlrootsBackend, ASwayThatSaysNoFallsBackToSwaybg)
 {
     ::setenv("SWAYSOCK", (dir_ / "sway-ipc.sock").c_str(), 1);
-    tools_.recorder("swaymsg", 2);
+    FakeSwaySocket sway(dir_ / "sway-ipc.sock", R"([{"success":false,"error":"no output"}])");
     staySwaybg();
     writeBytes(dir_ / "a b.bmp", smallBmp());
     ASSERT_TRUE(backend()->setWallpaper(dir_ / "a b.bmp"));
-    EXPECT_FALSE(tools_.argv("swaymsg").empty());
+    EXPECT_FALSE(sway.commands().empty());
     const auto p = notedSwaybg();
     ASSERT_TRUE(p);
     EXPECT_TRUE(isRunning(*p));

@@ -1,5 +1,6 @@
-// A tool that never answers costs a bounded wait and leaves nothing running;
-// the runner passes arguments as they are and reports how a program ended.
+// The process runner: arguments pass as they are, the end is reported, a
+// tool that hangs costs a bounded wait, and ending a process never waits for
+// ever nor reaches another one.
 
 #include "desktop_test_support.h"
 
@@ -15,59 +16,6 @@ namespace {
 
 using namespace test;
 using std::chrono::milliseconds;
-
-struct HungCase {
-    DesktopKind kind;
-    const char* tool;
-    bool swaySock;
-};
-
-const HungCase hungCases[] = {
-    {DesktopKind::Gnome, "gsettings", false},
-    {DesktopKind::Cinnamon, "gsettings", false},
-    {DesktopKind::Mate, "gsettings", false},
-    {DesktopKind::Plasma, "dbus-send", false},
-    {DesktopKind::Xfce, "xfconf-query", false},
-    {DesktopKind::Wlroots, "swaymsg", true},
-};
-
-class HungTool : public ::testing::TestWithParam<HungCase> {};
-
-TEST_P(HungTool, SetWallpaperGivesUpWithinItsBoundAndKillsTheTool)
-{
-    const HungCase& c = GetParam();
-    StandIns tools;
-    TempDir dir;
-    const std::string pidFile = dir / "hung.pid";
-    // It starts a child of its own too: the whole group has to go.
-    tools.script(c.tool, "echo $$ > '" + pidFile + "'\nsleep 60\n");
-    // Whatever it would fall back to is not there.
-    tools.script("swaybg", "exit 1\n");
-    if (c.swaySock)
-        ::setenv("SWAYSOCK", (dir / "sway.sock").c_str(), 1);
-
-    DesktopBackendOptions o;
-    o.timeout = milliseconds(1000);
-    o.stateDir = dir / "state";
-    o.runtimeDir = dir / "runtime";
-    o.outputNames = [] { return std::vector<std::string>{"HDMI-1"}; };
-    const auto b = makeDesktopBackend(c.kind, o);
-    writeBytes(dir / "a.bmp", smallBmp());
-
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(b->setWallpaper(dir / "a.bmp"));
-    const auto took = std::chrono::steady_clock::now() - start;
-    ::unsetenv("SWAYSOCK");
-    // The bound is one second; the tool would take sixty.
-    EXPECT_LT(took, std::chrono::seconds(20));
-
-    const pid_t pgid = std::atoi(readAll(pidFile).c_str());
-    ASSERT_GT(pgid, 0) << "the stand-in never ran";
-    EXPECT_TRUE(eventually([&] { return !groupAlive(pgid); })) << "the hung tool or its child is still running";
-}
-
-INSTANTIATE_TEST_SUITE_P(EachBackEnd, HungTool, ::testing::ValuesIn(hungCases),
-                         [](const auto& info) { return std::string(desktopKindName(info.param.kind)); });
 
 struct RunCase {
     std::vector<std::string> argv;
@@ -113,12 +61,18 @@ TEST(RunProcess, ADaemonHoldingTheOutputDoesNotHoldTheCaller)
         ::kill(daemon, SIGKILL);
 }
 
-TEST(RunProcess, ATimeoutIsReportedAsSuch)
+TEST(RunProcess, ATimeoutIsReportedAndKillsTheToolAndWhatItStarted)
 {
-    const ProcessResult r = runProcess({"sleep", "60"}, milliseconds(200));
+    TempDir dir;
+    const std::string pidFile = dir / "hung.pid";
+    const ProcessResult r =
+        runProcess({"sh", "-c", "echo $$ > '" + pidFile + "'; sleep 60; sleep 60"}, milliseconds(300));
     EXPECT_TRUE(r.started);
     EXPECT_TRUE(r.timedOut);
     EXPECT_FALSE(r.succeeded());
+    const pid_t pgid = std::atoi(readAll(pidFile).c_str());
+    ASSERT_GT(pgid, 0) << "the tool never ran";
+    EXPECT_TRUE(eventually([&] { return !groupAlive(pgid); })) << "the hung tool or its child is still running";
 }
 
 // A tracer that never collects a child's end holds it back from its parent,
