@@ -1,6 +1,6 @@
 #!/bin/bash
 # Installs the Debian packages a task needs, only those missing.
-# Usage: scripts/deps.sh build|run|test|bench|package ...
+# Usage: scripts/deps.sh build|run|test|bench|package|gates ...
 set -euo pipefail
 
 build=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libglib2.0-dev
@@ -13,6 +13,9 @@ test=(libgtest-dev xvfb xauth openbox x11-utils x11-apps x11-xserver-utils wmctr
       desktop-file-utils appstream man-db qt6-wayland dwm mingw-w64)
 bench=(feh hsetroot imagemagick time python3 xdotool)
 package=(debhelper dpkg-dev lintian libgtest-dev)
+# The quality gates beyond the test suite: clang and its sanitizer and
+# libFuzzer runtimes.
+gates=(clang libclang-rt-14-dev)
 
 wanted=()
 for task in "$@"; do
@@ -22,6 +25,7 @@ for task in "$@"; do
     test) wanted+=("${build[@]}" "${test[@]}") ;;
     bench) wanted+=("${build[@]}" "${test[@]}" "${bench[@]}") ;;
     package) wanted+=("${build[@]}" "${package[@]}") ;;
+    gates) wanted+=("${build[@]}" "${gates[@]}") ;;
     *) echo "deps.sh: unknown task $task" >&2; exit 2 ;;
   esac
 done
