@@ -1,0 +1,16 @@
+#include "platform/win32/win32_desktop.h"
+
+#include "platform/win32/wide_text.h"
+
+#include <windows.h>
+
+namespace tapisto {
+
+bool Win32Desktop::SystemParametersInfoA(unsigned action, unsigned uiParam,
+                                         const std::string& pvParam, unsigned fWinIni)
+{
+    std::wstring path = win32::widen(pvParam);
+    return ::SystemParametersInfoW(action, uiParam, path.data(), fWinIni) != FALSE;
+}
+
+}  // namespace tapisto

@@ -1,0 +1,77 @@
+#!/bin/bash
+# Runs a Windows program under wine in a wine prefix made for this run and
+# removed afterwards, so no test sees the user's own prefix or another test's.
+# Usage: run_with_wine.sh [--display] program.exe args...
+#   --display: wine's X11 driver on $DISPLAY; otherwise wine's null display
+#              driver, which creates windows and controls with no X server.
+# A template prefix is made once (wineboot takes seconds) in
+# $TAPISTO_WINE_TEMPLATE, default /tmp/tapisto-wine-template-$UID; each run
+# copies it, sharing only the read-only system DLLs by hard link.
+set -u
+display=0
+if [ "${1:-}" = "--display" ]; then
+  display=1
+  shift
+fi
+
+wine=$(command -v wine64 || true)
+[ -z "$wine" ] && [ -x /usr/lib/wine/wine64 ] && wine=/usr/lib/wine/wine64
+[ -z "$wine" ] && wine=$(command -v wine || true)
+if [ -z "$wine" ]; then
+  echo "run_with_wine: wine is not installed (scripts/deps.sh windows)" >&2
+  exit 1
+fi
+wineserver=$(command -v wineserver || true)
+[ -z "$wineserver" ] && [ -x /usr/lib/wine/wineserver64 ] && wineserver=/usr/lib/wine/wineserver64
+[ -z "$wineserver" ] && [ -x /usr/lib/wine/wineserver ] && wineserver=/usr/lib/wine/wineserver
+
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer prompts
+unset WINEARCH
+
+template=${TAPISTO_WINE_TEMPLATE:-/tmp/tapisto-wine-template-$(id -u)}
+make_template() {
+  local tmp
+  tmp=$(mktemp -d "$template.XXXXXX") || return 1
+  if ! env -u DISPLAY WINEPREFIX="$tmp" "$wine" wineboot -i >/dev/null 2>&1; then
+    env WINEPREFIX="$tmp" "$wineserver" -k 2>/dev/null
+    rm -rf "$tmp"
+    return 1
+  fi
+  env WINEPREFIX="$tmp" "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f \
+    >/dev/null 2>&1
+  env WINEPREFIX="$tmp" "$wineserver" -w
+  mv -T "$tmp" "$template" 2>/dev/null || rm -rf "$tmp"
+}
+(
+  flock 9
+  [ -f "$template/system.reg" ] || make_template
+) 9>"$template.lock"
+if [ ! -f "$template/system.reg" ]; then
+  echo "run_with_wine: could not make a wine prefix in $template" >&2
+  exit 1
+fi
+
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/tapisto-wine.XXXXXX")
+cleanup() {
+  env WINEPREFIX="$prefix" "$wineserver" -k 2>/dev/null
+  rm -rf "$prefix"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+# Wine never writes its system DLLs: those are shared, everything else copied.
+tar -C "$template" --exclude=./drive_c/windows/system32 --exclude=./drive_c/windows/syswow64 \
+  -cf - . | tar -C "$prefix" -xf -
+for d in drive_c/windows/system32 drive_c/windows/syswow64; do
+  [ -d "$template/$d" ] && cp -al "$template/$d" "$prefix/$d"
+done
+if [ $display = 1 ]; then
+  sed -i '/^"Graphics"="null"$/d' "$prefix/user.reg"
+else
+  unset DISPLAY
+fi
+
+export WINEPREFIX=$prefix
+"$wine" "$@"
+rc=$?
+exit $rc

@@ -1,0 +1,242 @@
+#include "platform/win32/registry_settings_store.h"
+#include "platform/win32/win32_clock.h"
+#include "platform/win32/win32_cursor.h"
+#include "platform/win32/win32_program_folder.h"
+#include "platform/win32/win32_screen_metrics.h"
+#include "platform/win32/win32_system_info.h"
+
+#include "win32_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+namespace tapisto {
+namespace {
+
+using win32::narrow;
+using win32::widen;
+
+// A registry key of the test's own under HKCU, removed afterwards.
+class RegistryStoreTest : public ::testing::Test {
+protected:
+    std::string root = "Software\\TapistoTest-" + std::to_string(GetCurrentProcessId()) + "-"
+                       + std::to_string(GetTickCount());
+
+    void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, widen(root).c_str()); }
+
+    RegistrySettingsStore store() const { return RegistrySettingsStore(root); }
+
+    // Sets a value of any type straight in the registry, as a hand edit would.
+    void setRaw(const std::string& name, DWORD type, const void* data, DWORD size)
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, widen(root + "\\KWZ\\Tapisto").c_str(), 0,
+                                  nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(RegSetValueExW(key, widen(name).c_str(), 0, type,
+                                 static_cast<const BYTE*>(data), size),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+};
+
+TEST_F(RegistryStoreTest, TheKeyIsSoftwareApplicationSection)
+{
+    EXPECT_EQ(RegistrySettingsStore().keyPath("KWZ", "Tapisto"), "Software\\KWZ\\Tapisto");
+    EXPECT_EQ(store().keyPath("KWZ", "Tapisto"), root + "\\KWZ\\Tapisto");
+}
+
+TEST_F(RegistryStoreTest, TextsComeBackExactlyAfterASaveAsRegSzValues)
+{
+    const std::vector<std::string> texts = {
+        "plain", "", "   leading spaces", "trailing spaces   ", "a, b,c",
+        "C:\\Users\\ユーザー\\壁紙, 2020", "日本語のテキスト", "semi;colon # hash", "two\nlines",
+    };
+    RegistrySettingsStore writer = store();
+    for (size_t i = 0; i < texts.size(); ++i)
+        writer.write("KWZ", "Tapisto", "K" + std::to_string(i), texts[i]);
+    ASSERT_TRUE(writer.flush());
+
+    RegistrySettingsStore reader = store();
+    for (size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(reader.read("KWZ", "Tapisto", "K" + std::to_string(i), "fallback"), texts[i])
+            << "text " << i;
+
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, widen(root + "\\KWZ\\Tapisto").c_str(), 0,
+                            KEY_QUERY_VALUE, &key),
+              ERROR_SUCCESS);
+    DWORD type = 0;
+    wchar_t value[64] = {};
+    DWORD size = sizeof value;
+    EXPECT_EQ(RegQueryValueExW(key, L"K6", nullptr, &type, reinterpret_cast<BYTE*>(value), &size),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(type, DWORD(REG_SZ));
+    EXPECT_EQ(narrow(value), "日本語のテキスト");
+}
+
+TEST_F(RegistryStoreTest, AbsentKeysGiveTheFallbackAndEmptyOnesTheEmptyText)
+{
+    RegistrySettingsStore s = store();
+    EXPECT_EQ(s.read("KWZ", "Tapisto", "PathName", "C:\\dflt"), "C:\\dflt");
+    EXPECT_EQ(s.read("Absent", "Tapisto", "PathName", "fb"), "fb");
+    s.write("KWZ", "Tapisto", "Empty", "");
+    ASSERT_TRUE(s.flush());
+    EXPECT_EQ(store().read("KWZ", "Tapisto", "Empty", "fb"), "");
+    EXPECT_EQ(store().read("KWZ", "Other", "Empty", "fb"), "fb");
+}
+
+TEST_F(RegistryStoreTest, AWriteIsReadBackBeforeTheSaveAndInTheRegistryOnlyAfter)
+{
+    RegistrySettingsStore s = store();
+    s.write("KWZ", "Tapisto", "PosX", "120");
+    EXPECT_EQ(s.read("KWZ", "Tapisto", "PosX", "0"), "120");
+    EXPECT_EQ(store().read("KWZ", "Tapisto", "PosX", "0"), "0");
+    ASSERT_TRUE(s.flush());
+    EXPECT_EQ(store().read("KWZ", "Tapisto", "PosX", "0"), "120");
+    // A second save replaces the text.
+    s.write("KWZ", "Tapisto", "PosX", "-120");
+    ASSERT_TRUE(s.flush());
+    EXPECT_EQ(store().read("KWZ", "Tapisto", "PosX", "0"), "-120");
+}
+
+TEST_F(RegistryStoreTest, ValuesOfOtherTypesReadAsTheirTextOrEmptyAndNeverCrash)
+{
+    const DWORD dword = 15;
+    const unsigned long long qword = 5000000000ull;
+    const wchar_t multi[] = L"a\0b\0\0";
+    const wchar_t expand[] = L"%TEMP%\\x";
+    const BYTE binary[] = {0xFF, 0x00, 0x41};
+    const wchar_t unterminated[] = {L'1', L'2'};
+    const BYTE odd[] = {'7', 0, '8'};
+    setRaw("Dword", REG_DWORD, &dword, sizeof dword);
+    setRaw("ShortDword", REG_DWORD, &dword, 2);
+    setRaw("Qword", REG_QWORD, &qword, sizeof qword);
+    setRaw("Multi", REG_MULTI_SZ, multi, sizeof multi);
+    setRaw("Expand", REG_EXPAND_SZ, expand, sizeof expand);
+    setRaw("Binary", REG_BINARY, binary, sizeof binary);
+    setRaw("None", REG_NONE, nullptr, 0);
+    setRaw("Unterminated", REG_SZ, unterminated, sizeof unterminated);
+    setRaw("Odd", REG_SZ, odd, sizeof odd);
+    const std::pair<const char*, std::string> cases[] = {
+        {"Dword", "15"},        {"ShortDword", ""},        {"Qword", "5000000000"},
+        {"Multi", "a, b"},      {"Expand", "%TEMP%\\x"},   {"Binary", ""},
+        {"None", ""},           {"Unterminated", "12"},    {"Odd", "7"},
+    };
+    RegistrySettingsStore s = store();
+    for (const auto& [name, text] : cases)
+        EXPECT_EQ(s.read("KWZ", "Tapisto", name, "fallback"), text) << name;
+}
+
+TEST_F(RegistryStoreTest, AValueOfAMegabyteIsReadWhole)
+{
+    const std::string big(300000, 'p');
+    RegistrySettingsStore s = store();
+    s.write("KWZ", "Tapisto", "PathName", big);
+    ASSERT_TRUE(s.flush());
+    EXPECT_EQ(store().read("KWZ", "Tapisto", "PathName", ""), big);
+}
+
+TEST(Win32SystemInfo, ProcessorTypeByArchitectureAndLevel)
+{
+    struct Case {
+        unsigned architecture, level;
+        uint32_t reported, code;
+    };
+    const Case cases[] = {
+        {PROCESSOR_ARCHITECTURE_INTEL, 3, 386, 386},
+        {PROCESSOR_ARCHITECTURE_INTEL, 4, 486, 486},
+        {PROCESSOR_ARCHITECTURE_INTEL, 5, 586, 586},
+        {PROCESSOR_ARCHITECTURE_INTEL, 6, 586, 586},
+        // 64-bit Windows tells a 64-bit program 8664, which the caption
+        // does not know: the level decides.
+        {PROCESSOR_ARCHITECTURE_AMD64, 6, 8664, 586},
+        {PROCESSOR_ARCHITECTURE_AMD64, 25, 8664, 586},
+        // Other processors keep their code: unknown ones show empty.
+        {PROCESSOR_ARCHITECTURE_ARM64, 8, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Win32SystemInfo::processorType(c.architecture, c.level, c.reported), c.code)
+            << c.architecture << " " << c.level;
+
+    // Here, on an x86-64 machine, always 586.
+    EXPECT_EQ(Win32SystemInfo().GetSystemInfo(), 586u);
+}
+
+TEST(Win32SystemInfo, TotalMemoryIsTheWhole64BitCount)
+{
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    ASSERT_TRUE(GlobalMemoryStatusEx(&status));
+    EXPECT_EQ(Win32SystemInfo().GlobalMemoryStatus(), status.ullTotalPhys);
+    EXPECT_GT(Win32SystemInfo().GlobalMemoryStatus(), 0u);
+}
+
+TEST(Win32ProgramFolder, IsTheFolderOfTheRunningExe)
+{
+    wchar_t exe[MAX_PATH];
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    const std::string full = narrow(exe);
+    const std::string folder = Win32ProgramFolder().path();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(full.rfind(folder, 0), 0u);
+    EXPECT_EQ(full.substr(folder.size() + 1).find('\\'), std::string::npos) << full;
+    const DWORD attributes = GetFileAttributesW(widen(folder).c_str());
+    ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+TEST(Win32ScreenMetrics, TwipsPerPixelIs1440OverTheDpi)
+{
+    const std::pair<int, float> cases[] = {{96, 15.0f}, {120, 12.0f}, {144, 10.0f}, {192, 7.5f},
+                                           {0, 15.0f}};
+    for (auto [dpi, twips] : cases)
+        EXPECT_EQ(Win32ScreenMetrics::twipsPerPixel(dpi), twips) << dpi;
+
+    HDC screen = GetDC(nullptr);
+    const int dpiX = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    Win32ScreenMetrics metrics;
+    EXPECT_EQ(metrics.twipsPerPixelX(), 1440.0f / float(dpiX));
+    EXPECT_GT(metrics.twipsPerPixelY(), 0.0f);
+}
+
+TEST(Win32Clock, TheClockIsTheLocalTime)
+{
+    Win32Clock clock;
+    SYSTEMTIME before;
+    GetLocalTime(&before);
+    const LocalDateTime t = clock.now();
+    const float s = clock.secondsSinceMidnight();
+    SYSTEMTIME after;
+    GetLocalTime(&after);
+    if (after.wDay != before.wDay)
+        GTEST_SKIP() << "midnight passed";
+    EXPECT_EQ(t.year, before.wYear);
+    EXPECT_EQ(t.month, before.wMonth);
+    EXPECT_EQ(t.day, before.wDay);
+    EXPECT_EQ(t.dayOfWeek, before.wDayOfWeek == 0 ? 7 : before.wDayOfWeek);
+    const float b = float(before.wHour * 3600 + before.wMinute * 60 + before.wSecond)
+                    + before.wMilliseconds / 1000.0f;
+    const float a = float(after.wHour * 3600 + after.wMinute * 60 + after.wSecond)
+                    + after.wMilliseconds / 1000.0f;
+    EXPECT_GE(s, b - 0.01f);
+    EXPECT_LE(s, a + 0.01f);
+}
+
+TEST(Win32Cursor, GivesTheCursorsScreenPosition)
+{
+    if (!SetCursorPos(40, 30))
+        GTEST_SKIP() << "no pointer to move";
+    Win32Cursor cursor;
+    tapisto::POINT p;
+    ASSERT_TRUE(cursor.GetCursorPos(p));
+    EXPECT_EQ(p.x, 40);
+    EXPECT_EQ(p.y, 30);
+    EXPECT_FALSE(cursor.leftButtonHeld());
+}
+
+}  // namespace
+}  // namespace tapisto
