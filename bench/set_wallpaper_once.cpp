@@ -11,5 +11,5 @@ int main(int argc, char** argv) {
         return 2;
     }
     tapisto::LinuxDesktop desktop;
-    return desktop.SystemParametersInfoA(tapisto::SPI_SETDESKWALLPAPER, 0, argv[1], 0) ? 0 : 1;
+    return desktop.SystemParametersInfoA(tapisto::spi::SetDeskWallpaper, 0, argv[1], 0) ? 0 : 1;
 }

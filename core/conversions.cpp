@@ -2,10 +2,9 @@
 
 #include <charconv>
 #include <cfloat>
+#include <algorithm>
 #include <cmath>
 #include <limits>
-#include <locale.h>
-#include <stdlib.h>
 
 namespace tapisto {
 
@@ -63,13 +62,57 @@ size_t numberPrefix(std::string_view text)
     return i;
 }
 
+// Whether a number the double range cannot hold is too large rather than too
+// small: its decimal magnitude (significant digits before the point, or minus
+// the zeros that follow the point) plus its exponent is positive.
+bool beyondRangeIsLarge(std::string_view number)
+{
+    int64_t integerDigits = 0, fractionZeros = 0;
+    bool point = false, significant = false;
+    size_t i = 0;
+    for (; i < number.size() && number[i] != 'e' && number[i] != 'E'; ++i) {
+        const char c = number[i];
+        if (c == '.') {
+            point = true;
+            continue;
+        }
+        significant = significant || c != '0';
+        if (!point && significant)
+            ++integerDigits;
+        else if (point && !significant)
+            ++fractionZeros;
+    }
+    int64_t exponent = 0;
+    if (i < number.size()) {
+        ++i;
+        bool negative = false;
+        if (i < number.size() && (number[i] == '+' || number[i] == '-'))
+            negative = number[i++] == '-';
+        for (; i < number.size() && isDigit(number[i]); ++i)
+            exponent = std::min(exponent * 10 + int64_t(number[i] - '0'), int64_t{1} << 40);
+        if (negative)
+            exponent = -exponent;
+    }
+    return (integerDigits > 0 ? integerDigits : -fractionZeros) + exponent > 0;
+}
+
+// std::from_chars reads the same in every locale: a point is the decimal
+// separator whatever the user's settings. Exponents beyond the double range
+// give +-HUGE_VAL or 0, as strtod gives them.
 double parseNumber(std::string_view number)
 {
-    // strtod_l with the C locale: a point whatever the user's locale, and
-    // HUGE_VAL or 0 for exponents beyond the double range.
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
-    const std::string text(number);
-    return strtod_l(text.c_str(), nullptr, cLocale);
+    bool negative = false;
+    std::string_view body = number;
+    if (!body.empty() && (body.front() == '+' || body.front() == '-')) {
+        negative = body.front() == '-';
+        body.remove_prefix(1);  // from_chars takes a minus only, and no plus
+    }
+    double value = 0;
+    const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value);
+    (void)end;
+    if (ec == std::errc::result_out_of_range)
+        value = beyondRangeIsLarge(body) ? HUGE_VAL : 0.0;
+    return negative ? -value : value;
 }
 
 }  // namespace

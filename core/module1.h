@@ -13,7 +13,7 @@ namespace tapisto {
 class SettingsStore;
 class Clock;
 class RandomSource;
-class MessageBox;
+class MsgBox;
 class ProgramEnd;
 class ProgramFolder;
 class ScreenMetrics;
@@ -28,7 +28,7 @@ struct Platform {
     SettingsStore& store;
     Clock& clock;
     RandomSource& random;
-    MessageBox& messageBox;
+    MsgBox& messageBox;
     ProgramEnd& end;
     ProgramFolder& programFolder;
     ScreenMetrics& screen;

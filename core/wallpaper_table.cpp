@@ -44,7 +44,7 @@ void ApplyWallpaper(Module1& m, Platform& p, int16_t index)
         return;
     const std::string path = wallpaperPath(m.settings.PathName, w.WallpaperTable[index]);
     // The path goes on as the file's real name; the result is of no use here.
-    (void)p.desktop.SystemParametersInfoA(SPI_SETDESKWALLPAPER, 0, path, 0);
+    (void)p.desktop.SystemParametersInfoA(spi::SetDeskWallpaper, 0, path, 0);
 }
 
 }  // namespace tapisto

@@ -4,13 +4,17 @@
 
 namespace tapisto {
 
-inline constexpr unsigned SPI_SETDESKWALLPAPER = 20;
+// The desktop call's action, by our own name: <windows.h> defines the Win32
+// one as a macro.
+namespace spi {
+inline constexpr unsigned SetDeskWallpaper = 20;
+}
 
 class Desktop {
 public:
     virtual ~Desktop() = default;
 
-    // With SPI_SETDESKWALLPAPER: puts the bitmap at `path` on the desktop for
+    // With spi::SetDeskWallpaper: puts the bitmap at `path` on the desktop for
     // the running session only, and returns once the desktop shows it. A file
     // that cannot be read or decoded changes nothing. Returns success.
     virtual bool SystemParametersInfoA(unsigned action, unsigned uiParam,

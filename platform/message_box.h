@@ -21,9 +21,10 @@ inline constexpr int Yes = 6;
 inline constexpr int No = 7;
 }  // namespace mb
 
-class MessageBox {
+// The runtime's MsgBox; not MessageBox, which <windows.h> defines as a macro.
+class MsgBox {
 public:
-    virtual ~MessageBox() = default;
+    virtual ~MsgBox() = default;
 
     // Shows a modal box and gives the button pressed. No title shows the
     // program's title, "Tapisto"; an empty title shows a blank one.

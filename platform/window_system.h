@@ -2,30 +2,32 @@
 
 #include <cstdint>
 
+#include "platform/pixel_rect.h"
+
 namespace tapisto {
 
 // A top-level window as the window system knows it (QWidget::winId()).
 using WindowHandle = std::uintptr_t;
 
-inline constexpr int HWND_TOPMOST = -1;
-inline constexpr int HWND_NOTOPMOST = -2;
+// Where SetWindowPos puts the window in the stacking order. The names are
+// our own: <windows.h> defines the Win32 ones as macros.
+namespace zorder {
+inline constexpr int Topmost = -1;
+inline constexpr int NoTopmost = -2;
+}  // namespace zorder
 
 // SetWindowPos flags; 0 (what the callers pass) does everything.
-inline constexpr unsigned SWP_NOSIZE = 0x0001;
-inline constexpr unsigned SWP_NOMOVE = 0x0002;
-inline constexpr unsigned SWP_NOZORDER = 0x0004;
-inline constexpr unsigned SWP_NOACTIVATE = 0x0010;
+namespace swp {
+inline constexpr unsigned NoSize = 0x0001;
+inline constexpr unsigned NoMove = 0x0002;
+inline constexpr unsigned NoZOrder = 0x0004;
+inline constexpr unsigned NoActivate = 0x0010;
+}  // namespace swp
 
 // How far the window manager's frame reaches beyond the client area, in pixels.
 struct FrameExtents {
     int left = 0, right = 0, top = 0, bottom = 0;
     friend bool operator==(const FrameExtents&, const FrameExtents&) = default;
-};
-
-// A rectangle in screen pixels.
-struct PixelRect {
-    int x = 0, y = 0, width = 0, height = 0;
-    friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
 // The frame, stacking and placement of top-level windows. Every call takes a
@@ -65,7 +67,7 @@ public:
     // it is there already.
     virtual void moveOuter(WindowHandle window, int x, int y) = 0;
 
-    // With HWND_TOPMOST gives, with HWND_NOTOPMOST takes the always-on-top
+    // With zorder::Topmost gives, with zorder::NoTopmost takes the always-on-top
     // state; keeps the window at the outer rectangle (X, Y, cx, cy), moving or
     // resizing only when it is elsewhere; activates it.
     virtual void SetWindowPos(WindowHandle hWnd, int hWndInsertAfter, int X, int Y, int cx, int cy,

@@ -99,7 +99,7 @@ std::string absoluteCleanPath(const std::string& path)
     return out.empty() ? "/" : out;
 }
 
-DirListBox::DirListBox(QWidget* parent)
+QtDirListBox::QtDirListBox(QWidget* parent)
     : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -116,23 +116,23 @@ DirListBox::DirListBox(QWidget* parent)
     }
 }
 
-void DirListBox::setPath(const std::string& path)
+void QtDirListBox::setPath(const std::string& path)
 {
     if (open(path) && handler_)
         handler_();
 }
 
-std::string DirListBox::path() const
+std::string QtDirListBox::path() const
 {
     return path_;
 }
 
-int DirListBox::listCount() const
+int QtDirListBox::listCount() const
 {
     return static_cast<int>(names_.size());
 }
 
-std::string DirListBox::list(int index) const
+std::string QtDirListBox::list(int index) const
 {
     if (path_.empty())
         return {};
@@ -147,7 +147,7 @@ std::string DirListBox::list(int index) const
     return joined(path_, names_[static_cast<size_t>(index)]);
 }
 
-int DirListBox::listIndex() const
+int QtDirListBox::listIndex() const
 {
     // Rows run ancestors, open directory, subdirectories: the open directory's
     // row maps to -1 and each row above it one further down.
@@ -155,12 +155,12 @@ int DirListBox::listIndex() const
     return row < 0 ? -1 : row - ancestorCount() - 1;
 }
 
-void DirListBox::setChangeHandler(std::function<void()> handler)
+void QtDirListBox::setChangeHandler(std::function<void()> handler)
 {
     handler_ = std::move(handler);
 }
 
-bool DirListBox::open(const std::string& path)
+bool QtDirListBox::open(const std::string& path)
 {
     if (path.empty())
         throw NumberedError(error::PathNotFound, path);
@@ -180,7 +180,7 @@ bool DirListBox::open(const std::string& path)
     return changed;
 }
 
-void DirListBox::openRow(int row)
+void QtDirListBox::openRow(int row)
 {
     const std::string target = list(row - ancestorCount() - 1);
     if (target.empty())
@@ -197,7 +197,7 @@ void DirListBox::openRow(int row)
         handler_();
 }
 
-void DirListBox::fill()
+void QtDirListBox::fill()
 {
     const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);

@@ -18,11 +18,11 @@ std::string absoluteCleanPath(const std::string& path);
 // The directory list control: the ancestors of the open directory from "/"
 // down, the open directory, then its subdirectories, one a row. Starts on the
 // process's current directory (empty when that cannot be listed).
-class DirListBox : public QListWidget, public DirList {
+class QtDirListBox : public QListWidget, public DirList {
     Q_OBJECT
 
 public:
-    explicit DirListBox(QWidget* parent = nullptr);
+    explicit QtDirListBox(QWidget* parent = nullptr);
 
     // Setting the open directory again relists it and selects it (-1), but
     // runs no handler.

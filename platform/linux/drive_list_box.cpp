@@ -33,12 +33,12 @@ bool isPrefix(const std::string& root, const std::string& path)
 
 }  // namespace
 
-DriveListBox::DriveListBox(QWidget* parent)
-    : DriveListBox(mountedRoots(), parent)
+QtDriveListBox::QtDriveListBox(QWidget* parent)
+    : QtDriveListBox(mountedRoots(), parent)
 {
 }
 
-DriveListBox::DriveListBox(std::vector<std::string> roots, QWidget* parent)
+QtDriveListBox::QtDriveListBox(std::vector<std::string> roots, QWidget* parent)
     : QComboBox(parent)
 {
     roots_ = {"/"};
@@ -51,7 +51,7 @@ DriveListBox::DriveListBox(std::vector<std::string> roots, QWidget* parent)
     });
 }
 
-void DriveListBox::setVolumeRoots(std::vector<std::string> roots)
+void QtDriveListBox::setVolumeRoots(std::vector<std::string> roots)
 {
     std::vector<std::string> cleaned;
     for (const std::string& r : roots) {
@@ -84,40 +84,40 @@ void DriveListBox::setVolumeRoots(std::vector<std::string> roots)
         handler_();
 }
 
-void DriveListBox::setDrive(const std::string& path)
+void QtDriveListBox::setDrive(const std::string& path)
 {
     if (select(volumeOf(path)) && handler_)
         handler_();
 }
 
-std::string DriveListBox::drive() const
+std::string QtDriveListBox::drive() const
 {
     return list(selected_);
 }
 
-int DriveListBox::listCount() const
+int QtDriveListBox::listCount() const
 {
     return static_cast<int>(roots_.size());
 }
 
-std::string DriveListBox::list(int index) const
+std::string QtDriveListBox::list(int index) const
 {
     if (index < 0 || index >= listCount())
         return {};
     return roots_[static_cast<size_t>(index)];
 }
 
-int DriveListBox::listIndex() const
+int QtDriveListBox::listIndex() const
 {
     return selected_;
 }
 
-void DriveListBox::setChangeHandler(std::function<void()> handler)
+void QtDriveListBox::setChangeHandler(std::function<void()> handler)
 {
     handler_ = std::move(handler);
 }
 
-int DriveListBox::volumeOf(const std::string& path) const
+int QtDriveListBox::volumeOf(const std::string& path) const
 {
     if (path.empty())
         return 0;
@@ -136,7 +136,7 @@ int DriveListBox::volumeOf(const std::string& path) const
     return best;
 }
 
-bool DriveListBox::select(int index)
+bool QtDriveListBox::select(int index)
 {
     if (index < 0 || index >= listCount())
         return false;

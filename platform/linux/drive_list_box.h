@@ -12,14 +12,14 @@ namespace tapisto {
 // The drive list control: the roots of the mounted volumes, "/" first and
 // the rest sorted, each entry showing its bare root path. Starts on the
 // volume that holds the process's current directory.
-class DriveListBox : public QComboBox, public DriveList {
+class QtDriveListBox : public QComboBox, public DriveList {
     Q_OBJECT
 
 public:
     // Lists the valid, ready volumes of QStorageInfo::mountedVolumes().
-    explicit DriveListBox(QWidget* parent = nullptr);
+    explicit QtDriveListBox(QWidget* parent = nullptr);
     // Lists the given roots instead, so tests need no real mounts.
-    explicit DriveListBox(std::vector<std::string> roots, QWidget* parent = nullptr);
+    explicit QtDriveListBox(std::vector<std::string> roots, QWidget* parent = nullptr);
 
     // Replaces the roots: cleaned, de-duplicated, "/" always there and first.
     // Keeps the selected drive where it is still listed, otherwise selects the

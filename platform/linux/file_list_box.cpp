@@ -7,13 +7,13 @@
 
 namespace tapisto {
 
-FileListBox::FileListBox(QWidget* parent)
+QtFileListBox::QtFileListBox(QWidget* parent)
     : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
-void FileListBox::setPath(const std::string& path)
+void QtFileListBox::setPath(const std::string& path)
 {
     // List first: a folder that cannot be read leaves everything as it was.
     std::vector<std::string> names = listMatchingFiles(path, pattern_);
@@ -21,12 +21,12 @@ void FileListBox::setPath(const std::string& path)
     fill(names);
 }
 
-std::string FileListBox::path() const
+std::string QtFileListBox::path() const
 {
     return path_;
 }
 
-void FileListBox::setPattern(const std::string& pattern)
+void QtFileListBox::setPattern(const std::string& pattern)
 {
     if (path_.empty()) {
         pattern_ = pattern;
@@ -37,29 +37,29 @@ void FileListBox::setPattern(const std::string& pattern)
     fill(names);
 }
 
-std::string FileListBox::pattern() const
+std::string QtFileListBox::pattern() const
 {
     return pattern_;
 }
 
-int FileListBox::listCount() const
+int QtFileListBox::listCount() const
 {
     return static_cast<int>(names_.size());
 }
 
-std::string FileListBox::list(int index) const
+std::string QtFileListBox::list(int index) const
 {
     if (index < 0 || index >= listCount())
         return {};
     return names_[static_cast<size_t>(index)];
 }
 
-int FileListBox::listIndex() const
+int QtFileListBox::listIndex() const
 {
     return currentRow();
 }
 
-void FileListBox::setListIndex(int index)
+void QtFileListBox::setListIndex(int index)
 {
     if (index == -1) {
         setCurrentRow(-1);
@@ -69,7 +69,7 @@ void FileListBox::setListIndex(int index)
     }
 }
 
-void FileListBox::fill(const std::vector<std::string>& names)
+void QtFileListBox::fill(const std::vector<std::string>& names)
 {
     // Names are kept as the bytes the folder gave, so list(i) opens the same
     // file even when its name is not valid UTF-8; the row shows it decoded.
@@ -80,7 +80,7 @@ void FileListBox::fill(const std::vector<std::string>& names)
     setCurrentRow(-1);
 }
 
-void FileListBox::mousePressEvent(QMouseEvent* event)
+void QtFileListBox::mousePressEvent(QMouseEvent* event)
 {
     QListWidget::mousePressEvent(event);
     emit mousePressed();

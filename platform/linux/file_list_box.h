@@ -8,11 +8,11 @@ namespace tapisto {
 
 // The file list control: the matching files of one folder, one a row.
 // Starts with no folder (empty path, no entries) and the pattern "*".
-class FileListBox : public QListWidget, public FileList {
+class QtFileListBox : public QListWidget, public FileList {
     Q_OBJECT
 
 public:
-    explicit FileListBox(QWidget* parent = nullptr);
+    explicit QtFileListBox(QWidget* parent = nullptr);
 
     void setPath(const std::string& path) override;
     std::string path() const override;

@@ -25,7 +25,7 @@ LinuxDesktop::~LinuxDesktop() = default;
 
 bool LinuxDesktop::SystemParametersInfoA(unsigned action, unsigned /*uiParam*/, const std::string& pvParam,
                                          unsigned /*fWinIni*/) {
-    if (action != SPI_SETDESKWALLPAPER)
+    if (action != spi::SetDeskWallpaper)
         return false;
     // The root window and sway take the wallpaper for the session only; the
     // full desktops keep it in their own settings, which is the only way

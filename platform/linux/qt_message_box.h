@@ -13,7 +13,7 @@ namespace tapisto {
 // (16 critical, 32 question, 48 exclamation, 64 information) and the default
 // button (0 first, 256 second, 512 third). The answer is 1 OK, 2 Cancel,
 // 3 Abort, 4 Retry, 5 Ignore, 6 Yes or 7 No.
-class QtMessageBox : public MessageBox {
+class QtMessageBox : public MsgBox {
 public:
     explicit QtMessageBox(QWidget* parent = nullptr);
 

@@ -570,13 +570,13 @@ void X11WindowSystem::setAbove(WindowHandle window, bool above)
 void X11WindowSystem::SetWindowPos(WindowHandle hWnd, int hWndInsertAfter, int X, int Y, int cx, int cy,
                                    unsigned uFlags)
 {
-    if (!(uFlags & SWP_NOZORDER) && (hWndInsertAfter == HWND_TOPMOST || hWndInsertAfter == HWND_NOTOPMOST))
-        setAbove(hWnd, hWndInsertAfter == HWND_TOPMOST);
-    if (!(uFlags & SWP_NOSIZE))
+    if (!(uFlags & swp::NoZOrder) && (hWndInsertAfter == zorder::Topmost || hWndInsertAfter == zorder::NoTopmost))
+        setAbove(hWnd, hWndInsertAfter == zorder::Topmost);
+    if (!(uFlags & swp::NoSize))
         resizeOuter(hWnd, cx, cy);
-    if (!(uFlags & SWP_NOMOVE))
+    if (!(uFlags & swp::NoMove))
         moveOuter(hWnd, X, Y);
-    if (uFlags & SWP_NOACTIVATE)
+    if (uFlags & swp::NoActivate)
         return;
     if (QWindow* q = qtWindow(hWnd))
         q->requestActivate();

@@ -97,7 +97,7 @@ TEST_F(TableFixture, ApplyJoinsFolderSeparatorAndName)
     EXPECT_EQ(fp.desktop.calls[1].path, "/home/u/pics/$(touch x);#%.bmp");
     EXPECT_EQ(fp.desktop.calls[2].path, "/home/u/pics/-dash.bmp");
     EXPECT_EQ(fp.desktop.calls[3].path, "/home/u/pics/日本語.bmp");
-    EXPECT_EQ(fp.desktop.calls[0].action, SPI_SETDESKWALLPAPER);
+    EXPECT_EQ(fp.desktop.calls[0].action, spi::SetDeskWallpaper);
     EXPECT_EQ(fp.desktop.calls[0].uiParam, 0u);
     EXPECT_EQ(fp.desktop.calls[0].fWinIni, 0u);
 

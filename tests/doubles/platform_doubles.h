@@ -130,7 +130,7 @@ struct ShownBox {
     std::optional<std::string> title;
 };
 
-class ScriptedMessageBox : public MessageBox {
+class ScriptedMessageBox : public MsgBox {
 public:
     explicit ScriptedMessageBox(CallLog* log = nullptr) : log_(log) {}
     int show(const std::string& prompt, int code, const std::optional<std::string>& title) override

@@ -80,7 +80,7 @@ protected:
     void mirrorDir1(const QString& folder)
     {
         if (!dir1) {
-            dir1 = std::make_unique<tapisto::DirListBox>();
+            dir1 = std::make_unique<tapisto::QtDirListBox>();
             dir1->setFont(chooserFont("ＭＳ Ｐゴシック", 9));
             dir1->resize(px(2172), px(1656));
             lay(*dir1);
@@ -106,7 +106,7 @@ protected:
     // The centre of File1's row `row` with `folder` listed, and that row's name.
     std::pair<QPoint, QString> fileRow(const QString& folder, int row)
     {
-        tapisto::FileListBox list;
+        tapisto::QtFileListBox list;
         list.setFont(chooserFont("System", 13.2));
         list.resize(px(2172), px(2400));
         list.setPattern("*.bmp");
@@ -139,7 +139,7 @@ protected:
     QTemporaryDir& config = app.config;
     QProcess& program = app.process;
     QTemporaryDir pics;
-    std::unique_ptr<tapisto::DirListBox> dir1;
+    std::unique_ptr<tapisto::QtDirListBox> dir1;
 };
 
 TEST_F(PanelAndChooser, PreviewCancelThenCommitAndOkSaveTheChosenFolder)

@@ -45,7 +45,7 @@ protected:
     QTemporaryDir tmp;
     std::string base;  // the temporary directory, as the list shows it
     std::string top;
-    DirListBox box;
+    QtDirListBox box;
     std::vector<std::string> seenPaths;  // path() inside each handler run
     std::vector<int> seenIndexes;        // listIndex() inside each handler run
 

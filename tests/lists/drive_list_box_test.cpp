@@ -16,7 +16,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-Names entries(const DriveListBox& box)
+Names entries(const QtDriveListBox& box)
 {
     Names out;
     for (int i = 0; i < box.listCount(); ++i)
@@ -24,7 +24,7 @@ Names entries(const DriveListBox& box)
     return out;
 }
 
-Names shownTexts(const DriveListBox& box)
+Names shownTexts(const QtDriveListBox& box)
 {
     Names out;
     for (int i = 0; i < box.count(); ++i)
@@ -32,7 +32,7 @@ Names shownTexts(const DriveListBox& box)
     return out;
 }
 
-TEST(DriveListBox, RootsAreCleanedDeduplicatedWithTheRootFirst)
+TEST(QtDriveListBox, RootsAreCleanedDeduplicatedWithTheRootFirst)
 {
     struct Case {
         Names given;
@@ -46,15 +46,15 @@ TEST(DriveListBox, RootsAreCleanedDeduplicatedWithTheRootFirst)
         {{"", "relative", "/a/../b"}, {"/", "/b"}},
     };
     for (const Case& c : cases) {
-        DriveListBox box(c.given);
+        QtDriveListBox box(c.given);
         EXPECT_EQ(entries(box), c.listed);
         EXPECT_EQ(shownTexts(box), c.listed);
     }
 }
 
-TEST(DriveListBox, TheMountedVolumesStartWithTheRootAndHoldTheCurrentDirectory)
+TEST(QtDriveListBox, TheMountedVolumesStartWithTheRootAndHoldTheCurrentDirectory)
 {
-    DriveListBox box;
+    QtDriveListBox box;
     const Names listed = entries(box);
     ASSERT_FALSE(listed.empty());
     EXPECT_EQ(listed.front(), "/");
@@ -66,7 +66,7 @@ TEST(DriveListBox, TheMountedVolumesStartWithTheRootAndHoldTheCurrentDirectory)
 
 class DriveListBoxTest : public ::testing::Test {
 protected:
-    DriveListBox box{Names{"/media/usb2", "/media", "/media/usb", "/home/me/mnt"}};
+    QtDriveListBox box{Names{"/media/usb2", "/media", "/media/usb", "/home/me/mnt"}};
     Names seenDrives;        // drive() inside each handler run
     std::vector<int> seenIndexes;  // listIndex() inside each handler run
 

@@ -146,7 +146,7 @@ protected:
     }
 
     QApplication& app = test::app();  // before any widget
-    FileListBox box;
+    QtFileListBox box;
     const Names bitmaps = {"A.BMP", "a.bmp", "b.bmp", "c.Bmp", "link.bmp", "Zeta.bmp"};
 };
 

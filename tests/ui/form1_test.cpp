@@ -63,11 +63,11 @@ TEST_F(Form1Fixture, StartUpFillsTheControls)
     EXPECT_EQ(child<QCheckBox>(form, "Check1")->checkState(), Qt::PartiallyChecked);
     EXPECT_TRUE(child<QRadioButton>(form, "Option1_1")->isChecked());
     EXPECT_FALSE(child<QRadioButton>(form, "Option1_0")->isChecked());
-    EXPECT_TRUE(child<GaugePanel>(form, "SSPanel1")->isVisible());
+    EXPECT_TRUE(child<QtGaugePanel>(form, "SSPanel1")->isVisible());
     EXPECT_FALSE(child<QLabel>(form, "Label7")->isVisible());
-    EXPECT_EQ(child<QLabel>(form, "Label7")->geometry(), child<GaugePanel>(form, "SSPanel1")->geometry());
-    EXPECT_EQ(child<GaugePanel>(form, "SSPanel1")->fillPercent(), 100);
-    EXPECT_EQ(child<GaugePanel>(form, "SSPanel1")->fillColor(), 0x00FF0000u);
+    EXPECT_EQ(child<QLabel>(form, "Label7")->geometry(), child<QtGaugePanel>(form, "SSPanel1")->geometry());
+    EXPECT_EQ(child<QtGaugePanel>(form, "SSPanel1")->fillPercent(), 100);
+    EXPECT_EQ(child<QtGaugePanel>(form, "SSPanel1")->fillColor(), 0x00FF0000u);
 }
 
 TEST_F(Form1Fixture, StartUpModeShowsTheTitleOverTheGauge)
@@ -75,7 +75,7 @@ TEST_F(Form1Fixture, StartUpModeShowsTheTitleOverTheGauge)
     fp.store.put("Mode_Flag", "0");
     Form1 form(m, fp.platform, windows);
     form.Form_Load();
-    EXPECT_FALSE(child<GaugePanel>(form, "SSPanel1")->isVisible());
+    EXPECT_FALSE(child<QtGaugePanel>(form, "SSPanel1")->isVisible());
     EXPECT_TRUE(child<QLabel>(form, "Label7")->isVisible());
     EXPECT_FALSE(child<QLineEdit>(form, "Text2")->isEnabled());
     EXPECT_TRUE(child<QRadioButton>(form, "Option1_0")->isChecked());

@@ -52,11 +52,11 @@ struct ChooserWorld {
     }
 
     std::string folder(const char* name) const { return root.filePath(name).toStdString(); }
-    DriveListBox* drive1() { return chooser->findChild<DriveListBox*>("Drive1"); }
-    DirListBox* dir1() { return chooser->findChild<DirListBox*>("Dir1"); }
-    FileListBox* file1() { return chooser->findChild<FileListBox*>("File1"); }
+    QtDriveListBox* drive1() { return chooser->findChild<QtDriveListBox*>("Drive1"); }
+    QtDirListBox* dir1() { return chooser->findChild<QtDirListBox*>("Dir1"); }
+    QtFileListBox* file1() { return chooser->findChild<QtFileListBox*>("File1"); }
     std::string text1() { return chooser->findChild<QLineEdit*>("Text1")->text().toStdString(); }
-    QString count() { return chooser->findChild<PictureBox*>("Picture1")->printed(); }
+    QString count() { return chooser->findChild<QtPictureBox*>("Picture1")->printed(); }
 };
 
 struct Chooser : ChooserWorld, ::testing::Test {};
@@ -115,7 +115,7 @@ TEST(ChooserActivation, AMissingFolderOnTheSameDriveFallsBackOnce)
     EXPECT_EQ(w.text1(), "") << "this path refreshes neither Text1 nor the count";
     EXPECT_EQ(w.m.ChooserSyncing, 0);
     ASSERT_EQ(w.windows.positions.size(), 1u) << "the topmost step still runs";
-    EXPECT_EQ(w.windows.positions[0].insertAfter, HWND_TOPMOST);
+    EXPECT_EQ(w.windows.positions[0].insertAfter, zorder::Topmost);
 }
 
 TEST(ChooserActivation, AMissingFolderOnAnotherDriveEndsOnTheProgramsFolder)

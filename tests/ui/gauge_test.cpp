@@ -4,12 +4,12 @@
 
 #include "ui/main_window/gauge_panel.h"
 
-using tapisto::GaugePanel;
+using tapisto::QtGaugePanel;
 
 namespace {
 
 // How many pixels of the middle row are in `colour`.
-int filledPixels(GaugePanel& gauge, QColor colour)
+int filledPixels(QtGaugePanel& gauge, QColor colour)
 {
     QImage image(gauge.size(), QImage::Format_RGB32);
     gauge.render(&image);
@@ -21,9 +21,9 @@ int filledPixels(GaugePanel& gauge, QColor colour)
 
 }  // namespace
 
-TEST(GaugePanel, DrawsTheShareInTheFillColour)
+TEST(QtGaugePanel, DrawsTheShareInTheFillColour)
 {
-    GaugePanel gauge;
+    QtGaugePanel gauge;
     gauge.resize(152, 10);  // 150 pixels inside the bevel
     const struct {
         int percent;

@@ -163,7 +163,7 @@ TEST_F(SettingsPanel, OkAppliesModeCheckBoxAndDisplayInOrder)
     EXPECT_EQ(m.settings.ConfFlag, 2);
     EXPECT_EQ(fp.store.stored("ConfFlag"), "2");
     EXPECT_EQ(fp.store.stored("Mode_Flag"), "0");
-    EXPECT_FALSE(form->findChild<GaugePanel*>("SSPanel1")->isVisible());
+    EXPECT_FALSE(form->findChild<QtGaugePanel*>("SSPanel1")->isVisible());
     EXPECT_TRUE(form->findChild<QLabel*>("Label7")->isVisible());
     EXPECT_EQ(m.SettingsOpen, 0);
 
@@ -175,7 +175,7 @@ TEST_F(SettingsPanel, OkAppliesModeCheckBoxAndDisplayInOrder)
     EXPECT_EQ(m.settings.Mode_Flag, 1);
     EXPECT_EQ(m.countdown.CountdownSpan, 120);
     EXPECT_EQ(m.countdown.CountdownStart, 5000);
-    EXPECT_TRUE(form->findChild<GaugePanel*>("SSPanel1")->isVisible());
+    EXPECT_TRUE(form->findChild<QtGaugePanel*>("SSPanel1")->isVisible());
     EXPECT_FALSE(form->findChild<QLabel*>("Label7")->isVisible());
-    EXPECT_EQ(form->findChild<GaugePanel*>("SSPanel1")->fillPercent(), 100);
+    EXPECT_EQ(form->findChild<QtGaugePanel*>("SSPanel1")->fillPercent(), 100);
 }

@@ -69,7 +69,7 @@ TEST_F(BareXTest, TopmostGoesThroughQtsFlagWithoutLosingTheWindow)
     const QRect start = x.rectInRoot(h);
     for (const bool above : {true, false, true}) {
         SCOPED_TRACE(above);
-        ws.SetWindowPos(h, above ? tapisto::HWND_TOPMOST : tapisto::HWND_NOTOPMOST, start.x(), start.y(),
+        ws.SetWindowPos(h, above ? tapisto::zorder::Topmost : tapisto::zorder::NoTopmost, start.x(), start.y(),
                         start.width(), start.height(), 0);
         EXPECT_EQ(ws.isAbove(h), above);
         EXPECT_EQ(window->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint), above);

@@ -27,11 +27,11 @@ TEST(OffscreenWindowSystem, FallsBackToQt)
     const QMargins m = window.windowHandle()->frameMargins();
     EXPECT_EQ(ws.frameExtents(h), (tapisto::FrameExtents{m.left(), m.right(), m.top(), m.bottom()}));
 
-    ws.SetWindowPos(h, tapisto::HWND_TOPMOST, 40, 30, 200, 100, 0);
+    ws.SetWindowPos(h, tapisto::zorder::Topmost, 40, 30, 200, 100, 0);
     EXPECT_TRUE(ws.isAbove(h));
     EXPECT_TRUE(window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(window.windowHandle()->framePosition(), QPoint(40, 30));
-    ws.SetWindowPos(h, tapisto::HWND_NOTOPMOST, 40, 30, 200, 100, 0);
+    ws.SetWindowPos(h, tapisto::zorder::NoTopmost, 40, 30, 200, 100, 0);
     EXPECT_FALSE(ws.isAbove(h));
 }
 
@@ -42,7 +42,7 @@ TEST(OffscreenWindowSystem, IgnoresAWindowItDoesNotKnow)
     ws.makeToolWindow(unknown);
     ws.setDecorated(unknown, false);
     ws.moveOuter(unknown, 10, 10);
-    ws.SetWindowPos(unknown, tapisto::HWND_TOPMOST, 0, 0, 10, 10, 0);
+    ws.SetWindowPos(unknown, tapisto::zorder::Topmost, 0, 0, 10, 10, 0);
     EXPECT_FALSE(ws.isAbove(unknown));
     EXPECT_EQ(ws.outerRect(unknown), tapisto::PixelRect{});
 }

@@ -141,11 +141,11 @@ TEST_F(WindowSystemTest, TopmostComesAndGoesWhereTheWindowIs)
         bool above;
     };
     const Step steps[] = {
-        {tapisto::HWND_TOPMOST, {}, true},
-        {tapisto::HWND_NOTOPMOST, {}, false},
-        {tapisto::HWND_TOPMOST, {}, true},
-        {tapisto::HWND_TOPMOST, {30, 20}, true},
-        {tapisto::HWND_NOTOPMOST, {-50, 10}, false},
+        {tapisto::zorder::Topmost, {}, true},
+        {tapisto::zorder::NoTopmost, {}, false},
+        {tapisto::zorder::Topmost, {}, true},
+        {tapisto::zorder::Topmost, {30, 20}, true},
+        {tapisto::zorder::NoTopmost, {-50, 10}, false},
     };
     QRect expected = start;
     for (const Step& step : steps) {

@@ -231,7 +231,7 @@ TEST_F(RootWallpaperTest, TheDesktopSetsTheWallpaperForThatActionOnly) {
         unsigned action;
         bool sets;
     };
-    const Case cases[] = {{tapisto::SPI_SETDESKWALLPAPER, true}, {0, false}, {19, false}, {21, false}, {115, false}};
+    const Case cases[] = {{tapisto::spi::SetDeskWallpaper, true}, {0, false}, {19, false}, {21, false}, {115, false}};
     const fs::path pictures[] = {good("rgb24.bmp"), good("pal8.bmp")};
     ASSERT_TRUE(X11RootWallpaper().set(pictures[0].string()));
     tapisto::LinuxDesktop desktop(tapisto::DesktopKind::X11Root);

@@ -69,7 +69,7 @@ QWidget* makeCommon(const ControlRow& row, QWidget* parent)
         return line;
     }
     case ControlKind::Picture:
-        return new PictureBox(parent);
+        return new QtPictureBox(parent);
     default:
         return nullptr;
     }

@@ -7,36 +7,13 @@
 
 #include <QColor>
 
+#include "platform/toolkit/layout.h"
+
 class QWidget;
 
 namespace tapisto {
 
 class ScreenMetrics;
-
-enum class ControlKind {
-    Label, Button, Frame, TextBox, Option, Shape, CheckBox, Line, Picture,
-    // Made by the window that owns them.
-    Gauge, FileList, DirList, DriveList,
-};
-
-struct FontChoice {
-    const char* family = nullptr;  // nullptr: the window's font
-    double points = 0;
-    bool bold = false;
-};
-
-// One control of a window: twips relative to its parent's client area.
-struct ControlRow {
-    const char* name;  // object name: the control's name, array index after '_'
-    ControlKind kind;
-    const char* caption;
-    int left, top, width, height;
-    std::optional<uint32_t> back;  // 0x00BBGGRR; none: the default
-    std::optional<uint32_t> fore;
-    FontChoice font;
-    const char* parent = nullptr;  // nullptr: the window
-    bool centred = false;
-};
 
 // 0x00BBGGRR as the toolkit's colour.
 QColor fromBgr(uint32_t bgr);

@@ -4,19 +4,19 @@
 
 namespace tapisto {
 
-void PictureBox::Cls()
+void QtPictureBox::Cls()
 {
     text_.clear();
     update();
 }
 
-void PictureBox::Print(int number)
+void QtPictureBox::Print(int number)
 {
     text_ += (number >= 0 ? QStringLiteral(" ") : QString()) + QString::number(number);
     update();
 }
 
-void PictureBox::paintEvent(QPaintEvent*)
+void QtPictureBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));

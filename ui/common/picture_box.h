@@ -6,7 +6,7 @@
 namespace tapisto {
 
 // A box that keeps what was printed on it across repaints.
-class PictureBox : public QWidget {
+class QtPictureBox : public QWidget {
     Q_OBJECT
 public:
     using QWidget::QWidget;

@@ -48,9 +48,9 @@ Form2::Form2(Module1& m, Platform& p, WindowSystem& windows, MainWindow& owner, 
     applyColours(this, kChooserBack, std::nullopt);
     buildControls(this, form2Layout(), p_.screen, [this](const ControlRow& row, QWidget* parent) -> QWidget* {
         switch (row.kind) {
-        case ControlKind::DriveList: return Drive1_ = new DriveListBox(parent);
-        case ControlKind::DirList: return Dir1_ = new DirListBox(parent);
-        default: return File1_ = new FileListBox(parent);
+        case ControlKind::DriveList: return Drive1_ = new QtDriveListBox(parent);
+        case ControlKind::DirList: return Dir1_ = new QtDirListBox(parent);
+        default: return File1_ = new QtFileListBox(parent);
         }
     });
     const float tx = p_.screen.twipsPerPixelX(), ty = p_.screen.twipsPerPixelY();
@@ -58,14 +58,14 @@ Form2::Form2(Module1& m, Platform& p, WindowSystem& windows, MainWindow& owner, 
 
     Text1_ = findChild<QLineEdit*>("Text1");
     Text1_->setReadOnly(true);
-    Picture1_ = findChild<PictureBox*>("Picture1");
+    Picture1_ = findChild<QtPictureBox*>("Picture1");
     const char* order[] = {"Drive1", "Dir1", "File1", "Text1", "Command1", "Command2", "Picture1"};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(findChild<QWidget*>(order[i]), findChild<QWidget*>(order[i + 1]));
     Picture1_->setFocusPolicy(Qt::TabFocus);
     Drive1_->setChangeHandler([this] { Drive1_Change(); });
     Dir1_->setChangeHandler([this] { Dir1_Change(); });
-    connect(File1_, &FileListBox::mousePressed, this, &Form2::File1_MouseDown);
+    connect(File1_, &QtFileListBox::mousePressed, this, &Form2::File1_MouseDown);
     connect(findChild<QPushButton*>("Command1"), &QPushButton::clicked, this, &Form2::Command1_Click);
     connect(findChild<QPushButton*>("Command2"), &QPushButton::clicked, this, &Form2::Command2_Click);
 }
@@ -144,7 +144,7 @@ void Form2::Form_Activate()
     m_.WindowWidthPx = outer.width;
     m_.WindowHeightPx = outer.height;
     if (m_.settings.ConfFlag == 1)                                // 9
-        windows_.SetWindowPos(winId(), HWND_TOPMOST, twipsToPixels(leftTwips_, tx), twipsToPixels(topTwips_, ty),
+        windows_.SetWindowPos(winId(), zorder::Topmost, twipsToPixels(leftTwips_, tx), twipsToPixels(topTwips_, ty),
                               m_.WindowWidthPx, m_.WindowHeightPx, 0);
 }
 
@@ -174,7 +174,7 @@ void Form2::File1_MouseDown()
     if (File1_->listCount() == 0)
         return;
     const std::string path = wallpaperPath(m_.settings.PathName, File1_->list(File1_->listIndex()));
-    (void)p_.desktop.SystemParametersInfoA(SPI_SETDESKWALLPAPER, 0, path, 0);
+    (void)p_.desktop.SystemParametersInfoA(spi::SetDeskWallpaper, 0, path, 0);
 }
 
 void Form2::Command1_Click()

@@ -8,11 +8,11 @@ class QLineEdit;
 
 namespace tapisto {
 
-class DirListBox;
-class DriveListBox;
-class FileListBox;
+class QtDirListBox;
+class QtDriveListBox;
+class QtFileListBox;
 class MainWindow;
-class PictureBox;
+class QtPictureBox;
 class WindowSystem;
 
 // The folder chooser: browses drives and directories, counts the bitmaps of
@@ -55,11 +55,11 @@ private:
     float leftTwips_ = 0;
     float topTwips_ = 0;
 
-    DriveListBox* Drive1_ = nullptr;
-    DirListBox* Dir1_ = nullptr;
-    FileListBox* File1_ = nullptr;
+    QtDriveListBox* Drive1_ = nullptr;
+    QtDirListBox* Dir1_ = nullptr;
+    QtFileListBox* File1_ = nullptr;
     QLineEdit* Text1_ = nullptr;
-    PictureBox* Picture1_ = nullptr;
+    QtPictureBox* Picture1_ = nullptr;
 };
 
 }  // namespace tapisto

@@ -51,8 +51,8 @@ void Form1::buildControls()
 {
     tapisto::buildControls(this, form1Layout(), p_.screen, [this](const ControlRow& row, QWidget* parent) -> QWidget* {
         if (row.kind == ControlKind::Gauge)
-            return SSPanel1_ = new GaugePanel(parent);
-        File1_ = new FileListBox(parent);
+            return SSPanel1_ = new QtGaugePanel(parent);
+        File1_ = new QtFileListBox(parent);
         File1_->setPattern("*.bmp");
         return File1_;
     });
@@ -96,10 +96,10 @@ void Form1::connectMouseHandlers()
             [this](Qt::MouseButton b, Qt::KeyboardModifiers k) { Label7_MouseDown(buttonCode(b), shiftCode(k)); });
     connect(label7, &MouseLabel::mouseReleased, this, [this] { Label7_MouseUp(); });
     connect(label7, &MouseLabel::doubleClicked, this, [this] { Label7_DblClick(); });
-    connect(SSPanel1_, &GaugePanel::mousePressed, this,
+    connect(SSPanel1_, &QtGaugePanel::mousePressed, this,
             [this](Qt::MouseButton b, Qt::KeyboardModifiers k) { SSPanel1_MouseDown(buttonCode(b), shiftCode(k)); });
-    connect(SSPanel1_, &GaugePanel::mouseReleased, this, [this] { SSPanel1_MouseUp(); });
-    connect(SSPanel1_, &GaugePanel::doubleClicked, this, [this] { SSPanel1_DblClick(); });
+    connect(SSPanel1_, &QtGaugePanel::mouseReleased, this, [this] { SSPanel1_MouseUp(); });
+    connect(SSPanel1_, &QtGaugePanel::doubleClicked, this, [this] { SSPanel1_DblClick(); });
 }
 
 void Form1::setFocusOrder()

@@ -15,10 +15,10 @@ class QRadioButton;
 
 namespace tapisto {
 
-class FileListBox;
+class QtFileListBox;
 class Form2;
 class WindowSystem;
-class GaugePanel;
+class QtGaugePanel;
 
 // The main window: a fixed tool window built from its layout table, driven
 // by the core's start-up, countdown and shut-down.
@@ -104,14 +104,14 @@ private:
     bool decorated_ = true;
     QTimer Timer1_;
 
-    GaugePanel* SSPanel1_ = nullptr;
+    QtGaugePanel* SSPanel1_ = nullptr;
     QLabel* Label7_ = nullptr;
     QLabel* Label5_[2] = {};
     QLineEdit* Text1_ = nullptr;
     QLineEdit* Text2_ = nullptr;
     QCheckBox* Check1_ = nullptr;
     QRadioButton* Option1_[2] = {};
-    FileListBox* File1_ = nullptr;
+    QtFileListBox* File1_ = nullptr;
     std::unique_ptr<Form2> Form2_;
 };
 

@@ -8,12 +8,12 @@
 
 namespace tapisto {
 
-GaugePanel::GaugePanel(QWidget* parent) : MouseLabel(parent)
+QtGaugePanel::QtGaugePanel(QWidget* parent) : MouseLabel(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void GaugePanel::setFillPercent(int percent)
+void QtGaugePanel::setFillPercent(int percent)
 {
     percent = std::clamp(percent, 0, 100);
     if (percent == percent_)
@@ -22,7 +22,7 @@ void GaugePanel::setFillPercent(int percent)
     update();
 }
 
-void GaugePanel::setFillColor(uint32_t bgr)
+void QtGaugePanel::setFillColor(uint32_t bgr)
 {
     if (bgr == bgr_)
         return;
@@ -30,7 +30,7 @@ void GaugePanel::setFillColor(uint32_t bgr)
     update();
 }
 
-void GaugePanel::paintEvent(QPaintEvent*)
+void QtGaugePanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRect all = rect();

@@ -9,10 +9,10 @@ namespace tapisto {
 // The countdown gauge: a sunken panel with a bar whose share is the fill
 // percentage, drawn in the fill colour. It reports the mouse as the labels
 // do, for the same handlers.
-class GaugePanel : public MouseLabel {
+class QtGaugePanel : public MouseLabel {
     Q_OBJECT
 public:
-    explicit GaugePanel(QWidget* parent = nullptr);
+    explicit QtGaugePanel(QWidget* parent = nullptr);
 
     void setFillPercent(int percent);
     void setFillColor(uint32_t bgr);

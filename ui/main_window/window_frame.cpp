@@ -116,7 +116,7 @@ void Form1::ApplyTopmost(bool topmost)
 {
     const int x = px(leftTwips_);
     const int y = py(topTwips_);
-    windows_.SetWindowPos(handle(), topmost ? HWND_TOPMOST : HWND_NOTOPMOST, x, y, m_.WindowWidthPx,
+    windows_.SetWindowPos(handle(), topmost ? zorder::Topmost : zorder::NoTopmost, x, y, m_.WindowWidthPx,
                           m_.WindowHeightPx, 0);
 }
 

@@ -1,0 +1,64 @@
+#include "controls_builder.h"
+
+#include "core/conversions.h"
+#include "platform/screen_metrics.h"
+
+namespace tapisto {
+
+void Controls::add(std::string name, Control& control) { byName_.emplace_back(std::move(name), &control); }
+
+Control* Controls::find(std::string_view name) const
+{
+    for (const auto& [n, c] : byName_)
+        if (n == name)
+            return c;
+    return nullptr;
+}
+
+namespace {
+
+Control& create(Window& window, const ControlRow& row, Control* parent)
+{
+    switch (row.kind) {
+    case ControlKind::Label: return window.addLabel(row, parent);
+    case ControlKind::Button: return window.addCommandButton(row, parent);
+    case ControlKind::Frame: return window.addFrame(row, parent);
+    case ControlKind::TextBox: return window.addTextBox(row, parent);
+    case ControlKind::Option: return window.addOptionButton(row, parent);
+    case ControlKind::Shape: return window.addShape(row, parent);
+    case ControlKind::CheckBox: return window.addCheckBox(row, parent);
+    case ControlKind::Line: return window.addLine(row, parent);
+    case ControlKind::Picture: return window.addPictureBox(row, parent);
+    case ControlKind::Gauge: return window.addGaugePanel(row, parent);
+    case ControlKind::FileList: return window.addFileListBox(row, parent);
+    case ControlKind::DirList: return window.addDirListBox(row, parent);
+    case ControlKind::DriveList: return window.addDriveListBox(row, parent);
+    }
+    throw std::logic_error(std::string("unknown kind of control ") + row.name);
+}
+
+}  // namespace
+
+Controls buildControls(Window& window, std::span<const ControlRow> table, ScreenMetrics& screen)
+{
+    const float tx = screen.twipsPerPixelX(), ty = screen.twipsPerPixelY();
+    Controls controls;
+    for (const ControlRow& row : table) {
+        Control* parent = row.parent ? controls.find(row.parent) : nullptr;
+        if (row.parent && !parent)
+            throw std::logic_error(std::string("control ") + row.name + " before its parent " + row.parent);
+        Control& c = create(window, row, parent);
+        const int x = twipsToPixels(float(row.left), tx), y = twipsToPixels(float(row.top), ty);
+        const int w = twipsToPixels(float(row.width), tx);
+        if (row.kind == ControlKind::Line)
+            c.setGeometry({x, y - 1, w, 3});
+        else
+            c.setGeometry({x, y, w, twipsToPixels(float(row.height), ty)});
+        c.setColours(row.back, row.fore);
+        c.setFont(row.font);
+        controls.add(row.name, c);
+    }
+    return controls;
+}
+
+}  // namespace tapisto
