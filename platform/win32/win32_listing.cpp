@@ -206,8 +206,16 @@ void checkFolder(const std::string& folder)
             throw NumberedError(error::DeviceUnavailable, folder);
     }
     const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        throw NumberedError(errorNumberOf(GetLastError()), folder);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const int number = errorNumberOf(GetLastError());
+        // A folder is missing only on a drive that is there: a drive whose
+        // own root cannot be reached is a device that is not available.
+        const std::string root = rootOf(fullPath(folder));
+        if (number == error::PathNotFound && !root.empty()
+            && GetFileAttributesW(widen(root).c_str()) == INVALID_FILE_ATTRIBUTES)
+            throw NumberedError(error::DeviceUnavailable, folder);
+        throw NumberedError(number, folder);
+    }
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
         throw NumberedError(error::PathNotFound, folder);
 }

@@ -6,7 +6,7 @@ namespace tapisto {
 
 // MessageBoxW, modal over the owner window. The codes are Windows' own MB_
 // values and the answers its ID values, so they pass through as they are.
-class Win32MessageBox : public tapisto::MessageBox {
+class Win32MessageBox : public MsgBox {
 public:
     // The window the box is modal over (an HWND), or none.
     void setOwner(void* owner) { owner_ = owner; }
