@@ -1,7 +1,7 @@
 // Sets the wallpaper once, the way the program does, and exits: 0 when the
 // desktop shows the file, 1 otherwise. What wallpaper_bench.sh times.
 
-#include "platform/linux/linux_desktop.h"
+#include "platform/linux/desktops/linux_desktop.h"
 
 #include <cstdio>
 

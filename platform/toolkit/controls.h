@@ -41,8 +41,12 @@ public:
     virtual void setVisible(bool visible) = 0;
     virtual bool enabled() const = 0;
     virtual void setEnabled(bool enabled) = 0;
-    // None keeps the toolkit's standard colour for that part.
+    // None keeps the toolkit's standard colour for that part (a button's
+    // face, a text box's field), not the colour of the window or frame the
+    // control sits on.
     virtual void setColours(std::optional<Colour> back, std::optional<Colour> fore) = 0;
+    // A choice without a family gives the window's font, not the font of a
+    // frame the control sits in.
     virtual void setFont(const FontChoice& font) = 0;
 };
 
@@ -61,6 +65,10 @@ class Label : public MouseControl {
 public:
     virtual std::string caption() const = 0;
     virtual void setCaption(const std::string& caption) = 0;
+    // Shrinks the font, a tenth of a point at a time, just enough for the
+    // caption to fit the label's width, but not below `smallestPoints`; the
+    // caption and the label's size stay as they are.
+    virtual void fitCaption(double smallestPoints) = 0;
 };
 
 class TextBox : public Control {

@@ -37,6 +37,12 @@ public:
     virtual void setCaption(const std::string& caption) = 0;
     virtual void setBackColour(Colour bgr) = 0;
 
+    // The window system's (device) pixels per toolkit pixel: 2 on a screen
+    // scaled to 200 %, 1 where the toolkit works in device pixels. Control
+    // geometry and the client size are toolkit pixels; WindowSystem takes
+    // device pixels.
+    virtual double devicePixelRatio() const = 0;
+
     // The client area in pixels; the user cannot resize it.
     virtual int clientWidth() const = 0;
     virtual int clientHeight() const = 0;

@@ -96,6 +96,8 @@ public:
     using FakeMouseControl::FakeMouseControl;
     std::string caption() const override { return caption_; }
     void setCaption(const std::string& c) override { caption_ = c; }
+    void fitCaption(double smallestPoints) override { fittedDownTo = smallestPoints; }
+    std::optional<double> fittedDownTo;
 };
 
 class FakeTextBox : public FakeControl<TextBox> {
@@ -361,6 +363,7 @@ public:
     std::string caption() const override { return caption_; }
     void setCaption(const std::string& c) override { caption_ = c; }
     void setBackColour(Colour c) override { back = c; }
+    double devicePixelRatio() const override { return pixelRatio; }
     int clientWidth() const override { return width_; }
     int clientHeight() const override { return height_; }
     void setClientSize(int w, int h) override
@@ -480,6 +483,7 @@ public:
     std::optional<Colour> back;
     std::vector<Control*> tabOrder;
     int modalRuns = 0;
+    double pixelRatio = 1;
 
 private:
     template <typename T>

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/linux/x11_window_system.h"
+#include "platform/linux/x11/x11_window_system.h"
 
 namespace tapisto::testing {
 

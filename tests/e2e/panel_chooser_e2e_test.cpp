@@ -21,8 +21,8 @@
 #include <QTemporaryDir>
 
 #include "core/conversions.h"
-#include "platform/linux/dir_list_box.h"
-#include "platform/linux/file_list_box.h"
+#include "platform/qt/dir_list_box.h"
+#include "platform/qt/file_list_box.h"
 #include "ui/main_window/fonts.h"
 #include "e2e_support.h"
 #include "x11_probe.h"

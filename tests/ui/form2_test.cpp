@@ -5,9 +5,9 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
-#include "platform/linux/dir_list_box.h"
-#include "platform/linux/drive_list_box.h"
-#include "platform/linux/file_list_box.h"
+#include "platform/qt/dir_list_box.h"
+#include "platform/qt/drive_list_box.h"
+#include "platform/qt/file_list_box.h"
 #include "tests/doubles/platform_doubles.h"
 #include "tests/doubles/recording_window_system.h"
 #include "ui/common/picture_box.h"

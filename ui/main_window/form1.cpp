@@ -18,7 +18,7 @@
 #include "form1_layout.h"
 #include "gauge_panel.h"
 #include "ui/common/mouse_label.h"
-#include "platform/linux/file_list_box.h"
+#include "platform/qt/file_list_box.h"
 #include "platform/screen_metrics.h"
 #include "platform/system_info.h"
 #include "ui/common/program_icon.h"

@@ -13,7 +13,7 @@
 #include "form1.h"
 #include "gauge_panel.h"
 #include "platform/file_list.h"
-#include "platform/linux/file_list_box.h"
+#include "platform/qt/file_list_box.h"
 #include "platform/message_box.h"
 #include "platform/numbered_error.h"
 #include "platform/program_end.h"

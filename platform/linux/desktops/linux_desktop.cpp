@@ -1,0 +1,36 @@
+#include "platform/linux/desktops/linux_desktop.h"
+
+#include <chrono>
+
+namespace tapisto {
+
+namespace {
+
+// A desktop tool that hangs must not hold the window (and the countdown)
+// for longer than this.
+constexpr std::chrono::milliseconds kDesktopTimeout{2000};
+
+}  // namespace
+
+LinuxDesktop::LinuxDesktop() : LinuxDesktop(chooseDesktop(DesktopEnvironment::fromProcess())) {}
+
+LinuxDesktop::LinuxDesktop(DesktopKind kind) : kind_(kind)
+{
+    DesktopBackendOptions options;
+    options.timeout = kDesktopTimeout;
+    backend_ = makeDesktopBackend(kind, options);
+}
+
+LinuxDesktop::~LinuxDesktop() = default;
+
+bool LinuxDesktop::SystemParametersInfoA(unsigned action, unsigned /*uiParam*/, const std::string& pvParam,
+                                         unsigned /*fWinIni*/) {
+    if (action != spi::SetDeskWallpaper)
+        return false;
+    // The root window and sway take the wallpaper for the session only; the
+    // full desktops keep it in their own settings, which is the only way
+    // they show one.
+    return backend_ ? backend_->setWallpaper(pvParam) : x11_.set(pvParam);
+}
+
+}  // namespace tapisto

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/desktop.h"
+#include "platform/linux/desktops/desktop_backend.h"
+#include "platform/linux/x11/x11_root_wallpaper.h"
+
+namespace tapisto {
+
+// The Linux desktop: the back end that shows a wallpaper in this session,
+// chosen once at start from the session's environment; the X11 root window
+// where no desktop of its own draws the background.
+class LinuxDesktop : public Desktop {
+public:
+    LinuxDesktop();
+    explicit LinuxDesktop(DesktopKind kind);
+    ~LinuxDesktop() override;
+
+    bool SystemParametersInfoA(unsigned action, unsigned uiParam, const std::string& pvParam,
+                               unsigned fWinIni) override;
+
+    DesktopKind kind() const { return kind_; }
+
+private:
+    DesktopKind kind_;
+    std::unique_ptr<DesktopBackend> backend_;  // none: the root window
+    X11RootWallpaper x11_;
+};
+
+}  // namespace tapisto

@@ -1,0 +1,29 @@
+#include "platform/linux/system/system_clock.h"
+
+#include <QDateTime>
+
+namespace tapisto {
+
+float SystemClock::secondsSinceMidnight()
+{
+    return static_cast<float>(QTime::currentTime().msecsSinceStartOfDay() / 1000.0);
+}
+
+LocalDateTime SystemClock::now()
+{
+    // One reading, so the date and the time belong together across midnight.
+    const QDateTime t = QDateTime::currentDateTime();
+    const QDate d = t.date();
+    const QTime h = t.time();
+    LocalDateTime out;
+    out.year = d.year();
+    out.month = d.month();
+    out.day = d.day();
+    out.hour = h.hour();
+    out.minute = h.minute();
+    out.second = h.second();
+    out.dayOfWeek = d.dayOfWeek();
+    return out;
+}
+
+}  // namespace tapisto

@@ -1,0 +1,220 @@
+#include "platform/qt/dir_list_box.h"
+
+#include "platform/linux/listing/dir_listing.h"
+#include "platform/numbered_error.h"
+
+#include <QFile>
+#include <QStyle>
+#include <QStyledItemDelegate>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <unistd.h>
+
+namespace tapisto {
+
+namespace {
+
+constexpr int LevelRole = Qt::UserRole;
+
+// Indents each row by its depth, so the ancestors read as a path from "/"
+// down to the open directory and its subdirectories one step further in.
+class IndentDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem shifted(option);
+        const int indent = indentOf(option, index);
+        if (option.direction == Qt::RightToLeft)
+            shifted.rect.adjust(0, 0, -indent, 0);
+        else
+            shifted.rect.adjust(indent, 0, 0, 0);
+        QStyledItemDelegate::paint(painter, shifted, index);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.rwidth() += indentOf(option, index);
+        return size;
+    }
+
+private:
+    static int indentOf(const QStyleOptionViewItem& option, const QModelIndex& index)
+    {
+        return index.data(LevelRole).toInt() * option.fontMetrics.averageCharWidth() * 2;
+    }
+};
+
+QString shown(const std::string& bytes)
+{
+    return QFile::decodeName(QByteArray(bytes.data(), qsizetype(bytes.size())));
+}
+
+std::string lastComponent(const std::string& path)
+{
+    if (path == "/")
+        return path;
+    return path.substr(path.rfind('/') + 1);
+}
+
+std::string joined(const std::string& folder, const std::string& name)
+{
+    return folder == "/" ? folder + name : folder + "/" + name;
+}
+
+}  // namespace
+
+std::string absoluteCleanPath(const std::string& path)
+{
+    std::string full = path;
+    if (full.empty() || full.front() != '/') {
+        std::unique_ptr<char, decltype(&std::free)> cwd(getcwd(nullptr, 0), &std::free);
+        if (!cwd)
+            throw NumberedError(listingErrorNumber(errno), path);
+        full = std::string(cwd.get()) + "/" + full;
+    }
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= full.size()) {
+        size_t end = full.find('/', start);
+        if (end == std::string::npos)
+            end = full.size();
+        std::string part = full.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(std::move(part));
+        }
+        start = end + 1;
+    }
+    std::string out;
+    for (const std::string& p : parts)
+        out += "/" + p;
+    return out.empty() ? "/" : out;
+}
+
+QtDirListBox::QtDirListBox(QWidget* parent)
+    : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setItemDelegate(new IndentDelegate(this));
+    // Only a double-click opens: itemActivated also fires on a single click
+    // under styles that activate on single click.
+    connect(this, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { openRow(row(item)); });
+    try {
+        open(".");
+    } catch (const NumberedError&) {
+        // An unreadable current directory leaves the list empty until a path
+        // is set.
+    }
+}
+
+void QtDirListBox::setPath(const std::string& path)
+{
+    if (open(path) && handler_)
+        handler_();
+}
+
+std::string QtDirListBox::path() const
+{
+    return path_;
+}
+
+int QtDirListBox::listCount() const
+{
+    return static_cast<int>(names_.size());
+}
+
+std::string QtDirListBox::list(int index) const
+{
+    if (path_.empty())
+        return {};
+    if (index == -1)
+        return path_;
+    if (index < -1) {
+        const int ancestor = ancestorCount() + index + 1;
+        return ancestor >= 0 ? ancestors_[static_cast<size_t>(ancestor)] : std::string();
+    }
+    if (index >= listCount())
+        return {};
+    return joined(path_, names_[static_cast<size_t>(index)]);
+}
+
+int QtDirListBox::listIndex() const
+{
+    // Rows run ancestors, open directory, subdirectories: the open directory's
+    // row maps to -1 and each row above it one further down.
+    const int row = currentRow();
+    return row < 0 ? -1 : row - ancestorCount() - 1;
+}
+
+void QtDirListBox::setChangeHandler(std::function<void()> handler)
+{
+    handler_ = std::move(handler);
+}
+
+bool QtDirListBox::open(const std::string& path)
+{
+    if (path.empty())
+        throw NumberedError(error::PathNotFound, path);
+    const std::string target = absoluteCleanPath(path);
+    // List first: a directory that cannot be read leaves everything as it was.
+    std::vector<std::string> names = listSubdirectories(target);
+
+    const bool changed = target != path_;
+    path_ = target;
+    names_ = std::move(names);
+    ancestors_.clear();
+    for (size_t slash = 0; (slash = path_.find('/', slash + 1)) != std::string::npos;)
+        ancestors_.push_back(path_.substr(0, slash));
+    if (path_ != "/")
+        ancestors_.insert(ancestors_.begin(), "/");
+    fill();
+    return changed;
+}
+
+void QtDirListBox::openRow(int row)
+{
+    const std::string target = list(row - ancestorCount() - 1);
+    if (target.empty())
+        return;
+    bool changed = false;
+    try {
+        changed = open(target);
+    } catch (const NumberedError&) {
+        // The directory went away or cannot be read: stay on the open one.
+        // Nothing may be thrown back into Qt's event handling.
+        return;
+    }
+    if (changed && handler_)
+        handler_();
+}
+
+void QtDirListBox::fill()
+{
+    const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    auto add = [&](const std::string& name, int level, const QIcon& icon) {
+        auto* item = new QListWidgetItem(icon, shown(name));
+        item->setData(LevelRole, level);
+        addItem(item);
+    };
+
+    clear();
+    int level = 0;
+    for (const std::string& a : ancestors_)
+        add(lastComponent(a), level++, openIcon);
+    add(lastComponent(path_), level, openIcon);
+    for (const std::string& n : names_)
+        add(n, level + 1, closedIcon);
+    setCurrentRow(ancestorCount());
+}
+
+}  // namespace tapisto

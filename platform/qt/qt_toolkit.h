@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QTimer>
+
+#include "platform/toolkit/toolkit.h"
+
+class QWidget;
+
+namespace tapisto {
+
+class QtTimer : public Timer {
+public:
+    void setInterval(int milliseconds) override;
+    bool enabled() const override;
+    void setEnabled(bool enabled) override;
+    void onTimer(std::function<void()> handler) override;
+
+private:
+    QTimer timer_;
+};
+
+// Qt Widgets as the toolkit. A QApplication must exist first; the windows'
+// font families get their substitutes on this machine.
+class QtToolkit : public Toolkit {
+public:
+    QtToolkit();
+
+    std::unique_ptr<Window> makeWindow(const WindowSpec& spec) override;
+    std::unique_ptr<Timer> makeTimer() override;
+    int run() override;
+    void quit() override;
+
+    // The widget of a window this toolkit made (to own message boxes).
+    static QWidget* widgetOf(Window& window);
+};
+
+}  // namespace tapisto

@@ -1,0 +1,104 @@
+#include "platform/linux/desktops/desktop_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace tapisto {
+namespace {
+
+struct Case {
+    const char* currentDesktop;
+    const char* sessionType;
+    const char* waylandDisplay;
+    const char* swaySock;
+    DesktopKind expected;
+};
+
+constexpr auto X11 = DesktopKind::X11Root;
+constexpr auto Gnome = DesktopKind::Gnome;
+constexpr auto Cinnamon = DesktopKind::Cinnamon;
+constexpr auto Mate = DesktopKind::Mate;
+constexpr auto Plasma = DesktopKind::Plasma;
+constexpr auto Xfce = DesktopKind::Xfce;
+constexpr auto Wlroots = DesktopKind::Wlroots;
+
+const Case cases[] = {
+    // Named desktops, whatever the session type.
+    {"GNOME", "x11", "", "", Gnome},
+    {"GNOME", "wayland", "wayland-0", "", Gnome},
+    {"ubuntu:GNOME", "wayland", "wayland-0", "", Gnome},
+    {"Unity", "x11", "", "", Gnome},
+    {"Budgie:GNOME", "x11", "", "", Gnome},
+    {"GNOME-Flashback:GNOME", "x11", "", "", Gnome},
+    {"Pantheon", "x11", "", "", Gnome},
+    {"X-Cinnamon", "x11", "", "", Cinnamon},
+    {"MATE", "x11", "", "", Mate},
+    {"mate", "", "", "", Mate},
+    {"KDE", "x11", "", "", Plasma},
+    {"KDE", "wayland", "wayland-0", "", Plasma},
+    {"XFCE", "x11", "", "", Xfce},
+    {"xfce", "", "", "", Xfce},
+    {"sway", "wayland", "wayland-1", "/run/user/1000/sway-ipc.sock", Wlroots},
+    {"Hyprland", "wayland", "wayland-1", "", Wlroots},
+    {"river", "wayland", "wayland-1", "", Wlroots},
+    {"wlroots", "wayland", "wayland-1", "", Wlroots},
+    {"Wayfire", "wayland", "wayland-1", "", Wlroots},
+    {"labwc:wlroots", "wayland", "wayland-1", "", Wlroots},
+    // The first known name in the list wins; unknown ones are passed over.
+    {"Foo:KDE:GNOME", "x11", "", "", Plasma},
+    {" GNOME ", "x11", "", "", Gnome},
+    {"::XFCE", "x11", "", "", Xfce},
+    // Nothing known: the session decides.
+    {"", "x11", "", "", X11},
+    {"LXDE", "x11", "", "", X11},
+    {"i3", "x11", "", "", X11},
+    {"", "", "", "", X11},
+    {"", "tty", "", "", X11},
+    {"", "wayland", "wayland-0", "/run/user/1000/sway-ipc.sock", Wlroots},
+    {"", "wayland", "wayland-0", "", Wlroots},
+    {"Weird", "Wayland", "", "", Wlroots},
+    {"", "", "wayland-0", "", Wlroots},
+    {"", "", "", "/run/user/1000/sway-ipc.sock", Wlroots},
+    // An X11 session says so; a stray Wayland variable does not change it.
+    {"", "x11", "wayland-0", "/run/user/1000/sway-ipc.sock", X11},
+};
+
+class ChooseDesktop : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ChooseDesktop, PicksTheBackEndTheSessionNames)
+{
+    const Case& c = GetParam();
+    const DesktopEnvironment env{c.currentDesktop, c.sessionType, c.waylandDisplay, c.swaySock};
+    EXPECT_EQ(desktopKindName(chooseDesktop(env)), std::string(desktopKindName(c.expected)))
+        << "XDG_CURRENT_DESKTOP='" << c.currentDesktop << "' XDG_SESSION_TYPE='" << c.sessionType
+        << "' WAYLAND_DISPLAY='" << c.waylandDisplay << "' SWAYSOCK='" << c.swaySock << "'";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ChooseDesktop, ::testing::ValuesIn(cases));
+
+TEST(DesktopEnvironment, FromProcessReadsTheFourVariables)
+{
+    ::setenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME", 1);
+    ::setenv("XDG_SESSION_TYPE", "wayland", 1);
+    ::setenv("WAYLAND_DISPLAY", "wayland-7", 1);
+    ::unsetenv("SWAYSOCK");
+    const DesktopEnvironment env = DesktopEnvironment::fromProcess();
+    EXPECT_EQ(env.currentDesktop, "ubuntu:GNOME");
+    EXPECT_EQ(env.sessionType, "wayland");
+    EXPECT_EQ(env.waylandDisplay, "wayland-7");
+    EXPECT_EQ(env.swaySock, "");
+}
+
+TEST(MakeDesktopBackend, TheRootWindowIsLeftToItsOwnSetter)
+{
+    EXPECT_EQ(makeDesktopBackend(DesktopKind::X11Root), nullptr);
+    for (DesktopKind k : {Gnome, Cinnamon, Mate, Plasma, Xfce, Wlroots}) {
+        const auto backend = makeDesktopBackend(k);
+        ASSERT_NE(backend, nullptr) << desktopKindName(k);
+        EXPECT_STREQ(backend->name(), desktopKindName(k));
+    }
+}
+
+}  // namespace
+}  // namespace tapisto

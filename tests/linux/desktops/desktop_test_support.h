@@ -1,0 +1,269 @@
+#pragma once
+
+#include "platform/linux/desktops/desktop_backend.h"
+#include "platform/linux/desktops/process_runner.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tapisto::test {
+
+namespace fs = std::filesystem;
+
+// Set by the test program's main once it runs inside its own D-Bus session
+// (dbus-run-session) with HOME and the XDG directories in a temporary folder.
+inline bool inPrivateSession()
+{
+    const char* v = std::getenv("TAPISTO_PRIVATE_SESSION");
+    return v && *v;
+}
+
+inline bool onPath(const std::string& program)
+{
+    const char* path = std::getenv("PATH");
+    std::string rest = path ? path : "";
+    while (!rest.empty()) {
+        const auto colon = rest.find(':');
+        const std::string dir = rest.substr(0, colon);
+        if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0)
+            return true;
+        if (colon == std::string::npos)
+            break;
+        rest.erase(0, colon + 1);
+    }
+    return false;
+}
+
+class TempDir {
+public:
+    TempDir()
+    {
+        std::string pattern = (fs::temp_directory_path() / "tapisto-desk-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
+        ::chmod(path_.c_str(), 0755);
+    }
+    ~TempDir()
+    {
+        std::error_code ec;
+        if (!path_.empty())
+            fs::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+inline QByteArray smallBmp(QRgb colour = qRgb(200, 40, 90))
+{
+    QImage img(4, 3, QImage::Format_RGB32);
+    img.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "BMP");
+    return bytes;
+}
+
+// Written by bytes: the name is never run through any text conversion.
+inline void writeBytes(const std::string& path, const QByteArray& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.constData(), bytes.size());
+}
+
+inline std::string readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline bool sameFile(const std::string& a, const std::string& b)
+{
+    struct stat sa {}, sb {};
+    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0)
+        return false;
+    return (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) || readAll(a) == readAll(b);
+}
+
+// File names that break whatever quotes, splits, expands or parses them on
+// the way: shells, GVariant text, URIs, JavaScript, option parsers, sway.
+inline const std::vector<std::string>& hostileNames()
+{
+    static const std::vector<std::string> names = {
+        "plain.bmp",
+        "with  two spaces.bmp",
+        "it's.bmp",
+        "say \"cheese\".bmp",
+        "$(touch canary).bmp",
+        "`touch canary`.bmp",
+        "semi;colon && more.bmp",
+        "hash#fragment?query.bmp",
+        "percent%20%zz.bmp",
+        "-leading-dash.bmp",
+        "--set=oops.bmp",
+        "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe5\xa3\x81\xe7\xb4\x99.bmp",  // 日本語の壁紙
+        "back\\slash\\u0041.bmp",
+        "line\nbreak.bmp",
+        "tab\there.bmp",
+        "glob*?[ab].bmp",
+        "$HOME ~user.bmp",
+        "brace{a,b},comma.bmp",
+        "js line \xe2\x80\xa8 separator.bmp",  // U+2028 ends a line in older JavaScript
+        "x\");alert(1);(\"'.bmp",
+    };
+    return names;
+}
+
+// A folder of small shell scripts put first on PATH in place of the real
+// tools, for as long as it lives.
+class StandIns {
+public:
+    StandIns() : oldPath_(std::getenv("PATH") ? std::getenv("PATH") : "")
+    {
+        fs::create_directories(bin());
+        ::setenv("PATH", (bin() + ":" + oldPath_).c_str(), 1);
+    }
+    ~StandIns() { ::setenv("PATH", oldPath_.c_str(), 1); }
+
+    std::string bin() const { return dir_ / "bin"; }
+    std::string record(const std::string& tool) const { return dir_ / ("argv." + tool); }
+
+    // A tool that notes its arguments (NUL after each) and exits with `code`.
+    void recorder(const std::string& tool, int code = 0, const std::string& stdoutText = {}) const
+    {
+        script(tool, "printf '%s\\0' \"$@\" > '" + record(tool) + "'\nprintf '%s' '" + stdoutText + "'\nexit " +
+                         std::to_string(code) + "\n");
+    }
+
+    void script(const std::string& tool, const std::string& body) const
+    {
+        const std::string p = bin() + "/" + tool;
+        std::ofstream(p, std::ios::trunc) << "#!/bin/sh\n" << body;
+        ::chmod(p.c_str(), 0755);
+    }
+
+    std::vector<std::string> argv(const std::string& tool) const { return splitNul(readAll(record(tool))); }
+
+    static std::vector<std::string> splitNul(const std::string& s)
+    {
+        std::vector<std::string> out;
+        std::string cur;
+        for (char c : s) {
+            if (c == '\0') {
+                out.push_back(cur);
+                cur.clear();
+            } else {
+                cur += c;
+            }
+        }
+        return out;
+    }
+
+    const TempDir& dir() const { return dir_; }
+
+private:
+    TempDir dir_;
+    std::string oldPath_;
+};
+
+// The string in GVariant text as gsettings and xfconf-query print it.
+inline std::optional<std::string> parseGVariantString(std::string text)
+{
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    if (text.size() < 2 || (text.front() != '\'' && text.front() != '"') || text.back() != text.front())
+        return std::nullopt;
+    QString out;
+    const QString in = QString::fromUtf8(text.substr(1, text.size() - 2));
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        if (in[i] != '\\') {
+            out += in[i];
+            continue;
+        }
+        if (++i >= in.size())
+            return std::nullopt;
+        const QChar e = in[i];
+        if (e == 'n') out += '\n';
+        else if (e == 't') out += '\t';
+        else if (e == 'r') out += '\r';
+        else if (e == 'u' || e == 'U') {
+            const int n = e == 'u' ? 4 : 8;
+            bool ok = false;
+            const uint cp = in.mid(i + 1, n).toUInt(&ok, 16);
+            if (!ok)
+                return std::nullopt;
+            out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1);
+            i += n;
+        } else {
+            out += e;
+        }
+    }
+    return out.toStdString();
+}
+
+// Waits for `done` until `limit` passes; the last answer.
+template <class F>
+bool eventually(F done, std::chrono::milliseconds limit = std::chrono::seconds(10))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
+
+// Whether any live (not zombie) process is left in process group `pgid`.
+inline bool groupAlive(pid_t pgid)
+{
+    for (const auto& e : fs::directory_iterator("/proc")) {
+        const std::string name = e.path().filename();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const std::string stat = readAll(e.path() / "stat");
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        char state = 0;
+        long ppid = 0, pgrp = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %ld %ld", &state, &ppid, &pgrp) == 3 && pgrp == pgid &&
+            state != 'Z')
+            return true;
+    }
+    return false;
+}
+
+inline std::string uriOf(const std::string& absolutePath)
+{
+    return QUrl::fromLocalFile(QString::fromStdString(absolutePath)).toEncoded().toStdString();
+}
+
+inline std::string localFileOf(const std::string& uri)
+{
+    const QUrl url = QUrl::fromEncoded(QByteArray::fromStdString(uri), QUrl::StrictMode);
+    return url.isValid() && url.isLocalFile() ? url.toLocalFile().toStdString() : std::string();
+}
+
+}  // namespace tapisto::test

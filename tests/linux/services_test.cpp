@@ -1,0 +1,129 @@
+#include "platform/linux/system/linux_program_folder.h"
+#include "platform/linux/system/process_end.h"
+#include "platform/qt/qt_screen_metrics.h"
+#include "platform/linux/system/system_clock.h"
+#include "platform/linux/system/system_random.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+// No QCoreApplication here unless a test makes one for itself.
+
+namespace tapisto {
+namespace {
+
+TEST(SystemClock, SecondsSinceMidnightHasAFractionAndMatchesTheTime)
+{
+    SystemClock clock;
+    const int before = QTime::currentTime().msecsSinceStartOfDay();
+    const float s = clock.secondsSinceMidnight();
+    const int after = QTime::currentTime().msecsSinceStartOfDay();
+    if (after < before)
+        GTEST_SKIP() << "midnight passed";
+    // A float near 86400 is good to about 8 ms.
+    EXPECT_GE(s, before / 1000.0f - 0.01f);
+    EXPECT_LE(s, after / 1000.0f + 0.01f);
+    EXPECT_LT(s, 86400.0f);
+}
+
+TEST(SystemClock, NowIsTheLocalDateAndTime)
+{
+    SystemClock clock;
+    const QDateTime before = QDateTime::currentDateTime();
+    const LocalDateTime t = clock.now();
+    const QDateTime after = QDateTime::currentDateTime();
+    const QDateTime got(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second));
+    ASSERT_TRUE(got.isValid());
+    EXPECT_GE(got, before.addMSecs(-before.time().msec()));
+    EXPECT_LE(got, after);
+    EXPECT_EQ(t.dayOfWeek, got.date().dayOfWeek());
+}
+
+TEST(SystemRandom, BitsMapBelowOne)
+{
+    const std::pair<std::uint32_t, float> cases[] = {
+        {0u, 0.0f},
+        {0xFFu, 0.0f},
+        {0x80000000u, 0.5f},
+        {0xFFFFFFFFu, 1.0f - 0x1p-24f},
+    };
+    for (auto [bits, expected] : cases)
+        EXPECT_EQ(SystemRandom::fromBits(bits), expected) << bits;
+
+    SystemRandom maxed([] { return 0xFFFFFFFFu; });
+    EXPECT_LT(maxed.next(), 1.0f);
+}
+
+TEST(SystemRandom, AMillionDrawsStayInTheUnitRange)
+{
+    SystemRandom r;
+    r.randomize();
+    double sum = 0;
+    for (int i = 0; i < 1'000'000; ++i) {
+        const float x = r.next();
+        ASSERT_GE(x, 0.0f);
+        ASSERT_LT(x, 1.0f);
+        ASSERT_EQ(std::ldexp(x, 24), std::floor(std::ldexp(x, 24))) << "not 24 bits";
+        sum += x;
+    }
+    EXPECT_NEAR(sum / 1e6, 0.5, 0.01);
+}
+
+TEST(SystemRandom, RandomizeLeavesTheFixedStartingSequence)
+{
+    SystemRandom a, b, c;
+    c.randomize();
+    std::vector<float> sa, sb, sc;
+    for (int i = 0; i < 8; ++i) {
+        sa.push_back(a.next());
+        sb.push_back(b.next());
+        sc.push_back(c.next());
+    }
+    EXPECT_EQ(sa, sb);
+    EXPECT_NE(sa, sc);
+}
+
+TEST(ProcessEndDeathTest, EndsAtOnceWithTheStreamsFlushed)
+{
+    EXPECT_EXIT(
+        {
+            static char buffer[256];
+            std::setvbuf(stderr, buffer, _IOFBF, sizeof buffer);
+            std::atexit([] { std::fputs("+atexit", stderr); });
+            std::fputs("buffered", stderr);
+            ProcessEnd().endNow();
+        },
+        ::testing::ExitedWithCode(0), "^buffered$");
+}
+
+TEST(LinuxProgramFolder, IsTheExecutablesFolderWithOrWithoutAnApplication)
+{
+    const std::string expected =
+        std::filesystem::canonical("/proc/self/exe").parent_path().string();
+    ASSERT_EQ(QCoreApplication::instance(), nullptr);
+    EXPECT_EQ(LinuxProgramFolder().path(), expected);
+
+    int argc = 1;
+    char name[] = "tapisto_test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    EXPECT_EQ(LinuxProgramFolder().path(), expected);
+}
+
+TEST(QtScreenMetrics, WithoutAScreenIs15)
+{
+    ASSERT_EQ(QCoreApplication::instance(), nullptr);
+    QtScreenMetrics m;
+    EXPECT_EQ(m.twipsPerPixelX(), 15.0f);
+    EXPECT_EQ(m.twipsPerPixelY(), 15.0f);
+}
+
+}  // namespace
+}  // namespace tapisto
