@@ -2,7 +2,11 @@
 
 #include "platform/win32/wide_text.h"
 
+#include "platform/win32/win32_fonts.h"
+
 #include <uxtheme.h>
+
+#include <cmath>
 
 namespace tapisto::win32 {
 
@@ -47,6 +51,43 @@ void Win32Label::setCaption(const std::string& caption)
         return;
     caption_ = caption;
     SetWindowTextW(hwnd_, widen(caption).c_str());
+    repaint();
+}
+
+void Win32Label::setFont(const FontChoice& font)
+{
+    font_choice_ = font;
+    coreSetFont(font);
+}
+
+void Win32Label::fitCaption(double smallestPoints)
+{
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    const std::wstring text = widen(caption_);
+    HDC dc = GetDC(hwnd_);
+    FontChoice choice = font_choice_;
+    if (choice.points <= 0) {
+        // The default font: its size in points, to shrink from.
+        LOGFONTW lf{};
+        GetObjectW(font_, sizeof lf, &lf);
+        choice.points = -lf.lfHeight * 72.0 / GetDeviceCaps(dc, LOGPIXELSY);
+    }
+    // Tenths of a point, counted as integers so the steps do not drift.
+    const long smallest = std::lround(smallestPoints * 10);
+    for (long tenths = std::lround(choice.points * 10); tenths >= smallest; --tenths) {
+        choice.points = double(tenths) / 10;
+        HFONT candidate = fontFor(choice);
+        HGDIOBJ old = SelectObject(dc, candidate);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
+        SelectObject(dc, old);
+        if (size.cx <= client.right || tenths == smallest) {
+            font_ = candidate;
+            break;
+        }
+    }
+    ReleaseDC(hwnd_, dc);
     repaint();
 }
 

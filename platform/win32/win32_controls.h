@@ -13,11 +13,14 @@ public:
     Win32Label(const ControlRow& row, ControlCore* parent, HWND parentWindow);
     std::string caption() const override { return caption_; }
     void setCaption(const std::string& caption) override;
+    void fitCaption(double smallestPoints) override;
+    void setFont(const FontChoice& font) override;
     void paint(HDC dc, const RECT& client) override;
 
 private:
     std::string caption_;
     bool centred_;
+    FontChoice font_choice_;
 };
 
 class Win32CommandButton : public Win32Control<CommandButton> {

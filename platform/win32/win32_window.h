@@ -22,6 +22,8 @@ public:
     std::string caption() const override;
     void setCaption(const std::string& caption) override;
     void setBackColour(Colour bgr) override;
+    // The program is DPI aware: toolkit pixels are the screen's pixels.
+    double devicePixelRatio() const override { return 1; }
     int clientWidth() const override;
     int clientHeight() const override;
     void setClientSize(int width, int height) override;

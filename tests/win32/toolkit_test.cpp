@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 #include <windows.h>
@@ -100,6 +101,43 @@ TEST_F(ToolkitTest, MouseEventsCarryButtonAndShiftAndOnlyTheLeftDoubleClickIsOne
                                                 "up 1 0", "down 4 0"}));
     EXPECT_EQ(label.caption(), "CPU");
     EXPECT_EQ(label.geometry(), (PixelRect{2, 14, 61, 13}));
+}
+
+// The width `label` would need for its caption in its current font.
+int captionWidth(Label& label)
+{
+    auto& core = dynamic_cast<win32::ControlCore&>(label);
+    HDC dc = GetDC(core.hwnd());
+    HGDIOBJ old = SelectObject(dc, core.font());
+    const std::wstring text = widen(label.caption());
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(core.hwnd(), dc);
+    return size.cx;
+}
+
+TEST_F(ToolkitTest, ACaptionTooWideForItsLabelGetsASmallerFontDownToTheLeastGiven)
+{
+    Label& memory = form->addLabel(row("Label5_1", ControlKind::Label, "16,777,216 KByte"), nullptr);
+    memory.setFont({"Times New Roman", 9, true});
+    memory.setGeometry({67, 26, 87, 13});
+    const int before = captionWidth(memory);
+    memory.fitCaption(6);
+    const int after = captionWidth(memory);
+    EXPECT_LE(after, before);
+    EXPECT_LE(after, 87);
+    EXPECT_EQ(memory.caption(), "16,777,216 KByte");
+    EXPECT_EQ(memory.geometry().width, 87);
+
+    memory.setGeometry({67, 26, 10, 13});
+    memory.fitCaption(6);
+    LOGFONTW lf{};
+    GetObjectW(dynamic_cast<win32::ControlCore&>(memory).font(), sizeof lf, &lf);
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(-lf.lfHeight, int(std::lround(6.0 * dpi / 72)));  // no smaller than asked
 }
 
 TEST_F(ToolkitTest, ControlsInsideAnotherArePlacedInItAndClippedByIt)
