@@ -38,14 +38,24 @@ make_template() {
     rm -rf "$tmp"
     return 1
   fi
-  env WINEPREFIX="$tmp" "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f \
-    >/dev/null 2>&1
+  reg() { env WINEPREFIX="$tmp" "$wine" reg add "$@" /f >/dev/null 2>&1; }
+  reg 'HKCU\Software\Wine\Drivers' /v Graphics /d null
+  # Japanese text in the interface fonts, as Windows' own font linking gives
+  # it: wine's fonts have no kana or kanji.
+  local link='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
+  for face in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif" "Segoe UI"; do
+    reg "$link" /v "$face" /t REG_MULTI_SZ /d 'NotoSansCJK-Regular.ttc,Noto Sans CJK JP'
+  done
   env WINEPREFIX="$tmp" "$wineserver" -w
+  echo "$template_version" >"$tmp/tapisto-template"
+  rm -rf "$template"
   mv -T "$tmp" "$template" 2>/dev/null || rm -rf "$tmp"
 }
+# Raised whenever make_template changes, so an older template is made anew.
+template_version=3
 (
   flock 9
-  [ -f "$template/system.reg" ] || make_template
+  [ "$(cat "$template/tapisto-template" 2>/dev/null)" = "$template_version" ] || make_template
 ) 9>"$template.lock"
 if [ ! -f "$template/system.reg" ]; then
   echo "run_with_wine: could not make a wine prefix in $template" >&2
