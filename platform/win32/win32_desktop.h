@@ -9,7 +9,7 @@ namespace tapisto {
 class Win32Desktop : public Desktop {
 public:
     // `pvParam` is UTF-8 and goes to the wide call, so a name outside the
-    // system code page still names the file.
+    // system code page still names the file; slashes become backslashes.
     bool SystemParametersInfoA(unsigned action, unsigned uiParam, const std::string& pvParam,
                                unsigned fWinIni) override;
 };

@@ -1,6 +1,7 @@
 #include "platform/win32/registry_settings_store.h"
 #include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_cursor.h"
+#include "platform/win32/win32_desktop.h"
 #include "platform/win32/win32_program_folder.h"
 #include "platform/win32/win32_screen_metrics.h"
 #include "platform/win32/win32_system_info.h"
@@ -236,6 +237,66 @@ TEST(Win32Cursor, GivesTheCursorsScreenPosition)
     EXPECT_EQ(p.x, 40);
     EXPECT_EQ(p.y, 30);
     EXPECT_FALSE(cursor.leftButtonHeld());
+}
+
+}  // namespace
+}  // namespace tapisto
+
+namespace tapisto {
+namespace {
+
+// A 2 x 2, 24-bit bitmap of one colour.
+std::string oneColourBitmap(uint8_t r, uint8_t g, uint8_t b)
+{
+    std::string bmp = "BM";
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bmp += char((v >> (8 * i)) & 0xFF);
+    };
+    auto put16 = [&](uint16_t v) {
+        bmp += char(v & 0xFF);
+        bmp += char(v >> 8);
+    };
+    put32(54 + 16);
+    put32(0);
+    put32(54);
+    put32(40);
+    put32(2);
+    put32(2);
+    put16(1);
+    put16(24);
+    for (int i = 0; i < 6; ++i)
+        put32(0);
+    for (int row = 0; row < 2; ++row) {
+        for (int x = 0; x < 2; ++x)
+            bmp += {char(b), char(g), char(r)};
+        bmp += std::string(2, '\0');
+    }
+    return bmp;
+}
+
+TEST(Win32Desktop, PutsTheBitmapOnTheDesktopByItsWideNameForTheSessionOnly)
+{
+    test::TempFolder dir;
+    const std::string name = "壁紙.bmp";
+    ASSERT_TRUE(test::TempFolder::writeFile(dir / name, oneColourBitmap(255, 0, 0)));
+    std::string slashed = dir.path() + "/" + name;
+    Win32Desktop desktop;
+    EXPECT_TRUE(desktop.SystemParametersInfoA(spi::SetDeskWallpaper, 0, slashed, 0));
+    wchar_t shown[MAX_PATH] = {};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETDESKWALLPAPER, MAX_PATH, shown, 0));
+    EXPECT_EQ(narrow(shown), dir / name);
+
+    // Flags 0: nothing written to the user's profile.
+    HKEY key = nullptr;
+    wchar_t stored[MAX_PATH] = {};
+    DWORD size = sizeof stored;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, KEY_QUERY_VALUE, &key)
+        == ERROR_SUCCESS) {
+        RegQueryValueExW(key, L"Wallpaper", nullptr, nullptr, reinterpret_cast<BYTE*>(stored), &size);
+        RegCloseKey(key);
+    }
+    EXPECT_NE(narrow(stored), dir / name);
 }
 
 }  // namespace
