@@ -16,7 +16,7 @@ bench=(feh hsetroot imagemagick time python3 xdotool)
 # end-to-end ones.
 windows=(cmake ninja-build qt6-base-dev g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
          binutils-mingw-w64-x86-64 googletest wine wine64 fonts-wine fonts-noto-cjk
-         xvfb xauth openbox x11-apps x11-utils wmctrl xdotool)
+         xvfb xauth openbox x11-apps x11-utils wmctrl xdotool imagemagick)
 
 wanted=()
 for task in "$@"; do

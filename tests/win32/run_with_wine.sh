@@ -1,18 +1,24 @@
 #!/bin/bash
 # Runs a Windows program under wine in a wine prefix made for this run and
 # removed afterwards, so no test sees the user's own prefix or another test's.
-# Usage: run_with_wine.sh [--display] program.exe args...
+# Usage: run_with_wine.sh [--display] [--exec] program.exe args...
 #   --display: wine's X11 driver on $DISPLAY; otherwise wine's null display
 #              driver, which creates windows and controls with no X server.
+#   --exec:    runs a Linux command in that prefix instead (a test script),
+#              with $WINE and $WINESERVER naming wine's programs.
 # A template prefix is made once (wineboot takes seconds) in
 # $TAPISTO_WINE_TEMPLATE, default /tmp/tapisto-wine-template-$UID; each run
 # copies it, sharing only the read-only system DLLs by hard link.
 set -u
 display=0
-if [ "${1:-}" = "--display" ]; then
-  display=1
-  shift
-fi
+run_exec=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --display) display=1; shift ;;
+    --exec) run_exec=1; shift ;;
+    *) break ;;
+  esac
+done
 
 wine=$(command -v wine64 || true)
 [ -z "$wine" ] && [ -x /usr/lib/wine/wine64 ] && wine=/usr/lib/wine/wine64
@@ -81,7 +87,11 @@ else
   unset DISPLAY
 fi
 
-export WINEPREFIX=$prefix
-"$wine" "$@"
+export WINEPREFIX=$prefix WINE=$wine WINESERVER=$wineserver
+if [ $run_exec = 1 ]; then
+  "$@"
+else
+  "$wine" "$@"
+fi
 rc=$?
 exit $rc
