@@ -14,8 +14,13 @@ int Win32MessageBox::show(const std::string& prompt, int code,
     // Only the button and icon bits callers use; MB_SETFOREGROUND because a
     // topmost main window would otherwise hide the box behind it.
     const UINT style = UINT(code) & (MB_TYPEMASK | MB_ICONMASK);
-    return MessageBoxW(static_cast<HWND>(owner_), text.c_str(), caption.c_str(),
-                       style | MB_SETFOREGROUND);
+    // Modal over the window in use: the folder chooser's boxes over the
+    // chooser. A box owned by the main window while the chooser holds it
+    // disabled would enable it again when it closes.
+    HWND owner = GetActiveWindow();
+    if (!owner)
+        owner = static_cast<HWND>(owner_);
+    return MessageBoxW(owner, text.c_str(), caption.c_str(), style | MB_SETFOREGROUND);
 }
 
 }  // namespace tapisto

@@ -8,7 +8,8 @@ namespace tapisto {
 // values and the answers its ID values, so they pass through as they are.
 class Win32MessageBox : public MsgBox {
 public:
-    // The window the box is modal over (an HWND), or none.
+    // The window the box is modal over (an HWND) when no window of the
+    // program is active, or none.
     void setOwner(void* owner) { owner_ = owner; }
 
     int show(const std::string& prompt, int code,
