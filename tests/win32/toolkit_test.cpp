@@ -605,5 +605,27 @@ TEST(Win32MessageBox, ShowsThePromptAndTitleAndGivesTheButtonPressed)
     }
 }
 
+TEST_F(ToolkitTest, ABoxOverTheModalWindowLeavesItsOwnerDisabled)
+{
+    form->show();
+    std::unique_ptr<Window> chooser = toolkit.makeWindow({"Form2", "Form2", WindowKind::Modal, form.get(), false});
+    Win32MessageBox box;
+    box.setOwner(hwnd());
+    bool ownerDisabledAfterBox = false;
+    HWND boxOwner = nullptr;
+    chooser->onActivate([&] {
+        Answerer answerer(mb::Ok);
+        box.show("ドライブの準備が出来ていません。", mb::OkOnly);
+        answerer.thread.join();
+        boxOwner = GetActiveWindow();
+        ownerDisabledAfterBox = !IsWindowEnabled(hwnd());
+        chooser->hide();
+    });
+    chooser->showModal();
+    EXPECT_TRUE(ownerDisabledAfterBox);
+    EXPECT_EQ(boxOwner, reinterpret_cast<HWND>(chooser->handle()));
+    EXPECT_TRUE(IsWindowEnabled(hwnd()));
+}
+
 }  // namespace
 }  // namespace tapisto
