@@ -1,6 +1,9 @@
 #include <QApplication>
 
+#include "app/command_line.h"
 #include "core/module1.h"
+#include "outside_close.h"
+#include "single_instance_wiring.h"
 #include "platform/linux/desktops/linux_desktop.h"
 #include "platform/linux/system/linux_program_folder.h"
 #include "platform/linux/system/linux_system_info.h"
@@ -18,10 +21,17 @@
 
 int main(int argc, char** argv)
 {
+    if (const auto exitCode = tapisto::handleCommandLine(argc, argv))
+        return *exitCode;
+
     QApplication app(argc, argv);
     // The main window ends the program itself, after saving.
     app.setQuitOnLastWindowClosed(false);
     tapisto::registerFontSubstitutes();
+    // A second start hands over to the first and touches nothing.
+    tapisto::SingleInstanceWiring instance;
+    if (!instance.claim())
+        return 0;
 
     tapisto::QtSettingsStore store;
     tapisto::SystemClock clock;
@@ -41,6 +51,10 @@ int main(int argc, char** argv)
     tapisto::X11WindowSystem windows;
     tapisto::Form1 form1(module1, platform, windows);
     messageBox.setParent(&form1);
+    messageBox.setWindowSystem(&windows);
+    tapisto::OutsideClose outsideClose(form1, module1, platform);
+    instance.raiseOnRequest(form1);
     form1.Form_Load();
+    outsideClose.arm();
     return app.exec();
 }

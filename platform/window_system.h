@@ -24,6 +24,10 @@ inline constexpr unsigned NoZOrder = 0x0004;
 inline constexpr unsigned NoActivate = 0x0010;
 }  // namespace swp
 
+// Pixels here are the window system's own (device pixels): on a high-DPI
+// screen the toolkit's logical pixels are these divided by the window's
+// device pixel ratio.
+
 // How far the window manager's frame reaches beyond the client area, in pixels.
 struct FrameExtents {
     int left = 0, right = 0, top = 0, bottom = 0;

@@ -1,15 +1,16 @@
 #!/bin/bash
 # Installs the Debian packages a task needs, only those missing.
-# Usage: scripts/deps.sh build|run|test|bench|windows ...
+# Usage: scripts/deps.sh build|run|test|bench|package|windows ...
 set -euo pipefail
 
 build=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
        libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-image0-dev
        fonts-noto-cjk fonts-dejavu-core fonts-liberation)
-run=(xvfb xauth openbox x11-utils)
+run=(xvfb xauth openbox x11-utils qt6-wayland)
 test=(libgtest-dev xvfb xauth openbox x11-utils x11-apps x11-xserver-utils wmctrl xdotool locales-all
       dbus dconf-gsettings-backend dconf-service gsettings-desktop-schemas libglib2.0-bin
-      cinnamon-desktop-data mate-desktop-common xfconf libxfconf-0-3 sway swaybg grim)
+      cinnamon-desktop-data mate-desktop-common xfconf libxfconf-0-3 sway swaybg grim
+      desktop-file-utils appstream man-db qt6-wayland dwm)
 bench=(feh hsetroot imagemagick time python3 xdotool)
 # The Windows build: mingw-w64 (posix threads), googletest's sources, and
 # wine (64-bit only) with its fonts to run the tests; xwd and wmctrl for the
@@ -17,6 +18,7 @@ bench=(feh hsetroot imagemagick time python3 xdotool)
 windows=(cmake ninja-build qt6-base-dev g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
          binutils-mingw-w64-x86-64 googletest wine wine64 fonts-wine fonts-noto-cjk
          xvfb xauth openbox x11-apps x11-utils wmctrl xdotool imagemagick)
+package=(debhelper dpkg-dev lintian libgtest-dev)
 
 wanted=()
 for task in "$@"; do
@@ -26,6 +28,7 @@ for task in "$@"; do
     test) wanted+=("${build[@]}" "${test[@]}" "${windows[@]}") ;;
     windows) wanted+=("${windows[@]}") ;;
     bench) wanted+=("${build[@]}" "${test[@]}" "${bench[@]}") ;;
+    package) wanted+=("${build[@]}" "${package[@]}") ;;
     *) echo "deps.sh: unknown task $task" >&2; exit 2 ;;
   esac
 done

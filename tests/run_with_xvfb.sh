@@ -1,12 +1,14 @@
 #!/bin/bash
-# Runs a command on a private Xvfb (and openbox with --wm), then stops them.
-# Usage: run_with_xvfb.sh [--wm] [--screen WxHxD] command args...
+# Runs a command on a private Xvfb (and openbox with --wm, dwm with --dwm: a
+# tiling manager without frame extents), then stops them.
+# Usage: run_with_xvfb.sh [--wm|--dwm] [--screen WxHxD] command args...
 set -u
-wm=0
+wm=
 screen=1280x800x24
 while [ $# -gt 0 ]; do
   case "$1" in
-    --wm) wm=1; shift ;;
+    --wm) wm=openbox; shift ;;
+    --dwm) wm=dwm; shift ;;
     --screen) screen=$2; shift 2 ;;
     *) break ;;
   esac
@@ -32,10 +34,13 @@ unset WAYLAND_DISPLAY XDG_CURRENT_DESKTOP XDG_SESSION_TYPE XDG_SESSION_DESKTOP S
   DESKTOP_SESSION DBUS_SESSION_BUS_ADDRESS
 
 wmpid=
-if [ $wm = 1 ]; then
-  openbox --sm-disable >/dev/null 2>&1 &
+if [ -n "$wm" ]; then
+  case $wm in
+    openbox) openbox --sm-disable >/dev/null 2>&1 & ;;
+    dwm) dwm >/dev/null 2>&1 & ;;
+  esac
   wmpid=$!
-  # Wait until openbox owns the window manager selection.
+  # Wait until the manager has said who it is.
   for _ in $(seq 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.05

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 
+#include "platform/window_system.h"
+
 #include <algorithm>
 
 namespace tapisto {
@@ -77,6 +79,8 @@ int QtMessageBox::show(const std::string& prompt, int code,
     else if (buttons.size() == 1)
         box.setEscapeButton(buttons.front());
 
+    if (title && title->empty() && windows_)
+        windows_->clearTitle(box.winId());
     box.exec();
     const QMessageBox::StandardButton clicked = box.standardButton(box.clickedButton());
     if (clicked != QMessageBox::NoButton)

@@ -8,6 +8,8 @@
 
 namespace tapisto {
 
+class WindowSystem;
+
 // A modal QMessageBox. The code adds a button set (0 OK, 1 OK/Cancel,
 // 2 Abort/Retry/Ignore, 3 Yes/No/Cancel, 4 Yes/No, 5 Retry/Cancel), an icon
 // (16 critical, 32 question, 48 exclamation, 64 information) and the default
@@ -19,6 +21,9 @@ public:
 
     // The window the box is modal over and centred on.
     void setParent(QWidget* parent);
+    // Where an empty title is made truly blank: the toolkit puts the
+    // program's name in place of an empty title.
+    void setWindowSystem(WindowSystem* windows) { windows_ = windows; }
 
     int show(const std::string& prompt, int code,
              const std::optional<std::string>& title = std::nullopt) override;
@@ -30,6 +35,7 @@ public:
 
 private:
     QPointer<QWidget> parent_;
+    WindowSystem* windows_ = nullptr;
 };
 
 }  // namespace tapisto

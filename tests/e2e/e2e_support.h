@@ -72,12 +72,19 @@ public:
 
     QString iniPath() const { return config.filePath("KWZ.ini"); }
 
-    bool start()
+    // What the program runs with: its own settings and runtime folders.
+    QProcessEnvironment environment() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", config.path());
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
         env.insert("QT_QPA_PLATFORM", "xcb");
-        process.setProcessEnvironment(env);
+        return env;
+    }
+
+    bool start()
+    {
+        process.setProcessEnvironment(environment());
         process.setProcessChannelMode(QProcess::ForwardedChannels);
         process.start(TAPISTO_EXE, {});
         return process.waitForStarted(5000);
@@ -94,6 +101,7 @@ public:
     }
 
     QTemporaryDir config;
+    QTemporaryDir runtime;  // the lock and socket of the one running program
     QProcess process;
 };
 

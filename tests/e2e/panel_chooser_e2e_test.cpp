@@ -9,6 +9,8 @@
 #include <memory>
 #include <thread>
 
+#include <csignal>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -224,3 +226,105 @@ TEST_F(PanelAndChooser, PreviewCancelThenCommitAndOkSaveTheChosenFolder)
 }
 
 }  // namespace
+
+namespace {
+
+// One click on "常に前面に表示" and OK keep the window on top; another click
+// and OK take it back, each stored at once.
+TEST_F(PanelAndChooser, OneClickOnCheck1AndOkTogglesAlwaysOnTop)
+{
+    writeSolidBmp(pics.filePath("one.bmp"), 0x3C5A78);
+    {
+        QFile ini(config.filePath("KWZ.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Tapisto]\nPathName=" + pics.path().toUtf8() +
+                  "\nIntervalTime=10\nMode_Flag=0\nPosX=1500\nPosY=1200\nConfFlag=0\nIconFlag=0\n");
+    }
+    start();
+    uint32_t form1 = 0;
+    ASSERT_TRUE(waitUntil([&] { return (form1 = mainWindow()) && x.outerRect(form1).height() == 63; }));
+    const auto confFlag = [&] {
+        return QSettings(config.filePath("KWZ.ini"), QSettings::IniFormat).value("Tapisto/ConfFlag").toString();
+    };
+    for (const bool above : {true, false}) {
+        clickAt(form1, centreOf(2340, 36, 480, 228));  // 設定
+        ASSERT_TRUE(waitUntil([&] { return x.outerRect(form1).height() == 220; }));
+        clickAt(form1, centreOf(108, 2196, 1632, 192));  // 常に前面に表示
+        clickAt(form1, centreOf(2088, 2160, 696, 264));  // OK
+        ASSERT_TRUE(waitUntil([&] { return x.outerRect(form1).height() == 63; }));
+        EXPECT_TRUE(waitUntil([&] { return x.hasState(form1, "_NET_WM_STATE_ABOVE") == above; }))
+            << "above wanted: " << above;
+        EXPECT_TRUE(waitUntil([&] { return confFlag() == (above ? "1" : "0"); }))
+            << "ConfFlag " << confFlag().toStdString();
+    }
+    app.closeFromOutside(form1);
+}
+
+// The interval warning has an empty title: the box shows a blank one, not
+// the program's name that the toolkit would put in its place.
+TEST_F(PanelAndChooser, TheIntervalWarningHasABlankTitle)
+{
+    writeSolidBmp(pics.filePath("one.bmp"), 0x3C5A78);
+    {
+        QFile ini(config.filePath("KWZ.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Tapisto]\nPathName=" + pics.path().toUtf8() + "\nMode_Flag=1\nConfFlag=0\nIconFlag=0\n");
+    }
+    start();
+    uint32_t form1 = 0;
+    ASSERT_TRUE(waitUntil([&] { return (form1 = mainWindow()) && x.outerRect(form1).height() == 63; }));
+    clickAt(form1, centreOf(2340, 36, 480, 228));  // 設定
+    ASSERT_TRUE(waitUntil([&] { return x.outerRect(form1).height() == 220; }));
+    clickAt(form1, centreOf(2160, 1764, 444, 300));  // Text2
+    xdotool({"key", "ctrl+a", "BackSpace"});
+    xdotool({"type", "0"});
+    clickAt(form1, centreOf(2088, 2160, 696, 264));  // OK
+    uint32_t box = 0;
+    ASSERT_TRUE(waitUntil([&] { return (box = ownedBy(form1)) != 0; })) << "no warning";
+    EXPECT_TRUE(waitUntil([&] { return x.title(box).empty(); }, 2000)) << "title \"" << x.title(box) << "\"";
+    xdotool({"key", "Return"});
+    EXPECT_TRUE(waitUntil([&] { return !ownedBy(form1); })) << "warning still up";
+    app.closeFromOutside(form1);
+}
+
+}  // namespace
+
+// A logout's SIGTERM while the chooser is open is a close from outside: the
+// save, then the end at once. No handler runs after it, so the chooser is not
+// cancelled on the way out and the previewed wallpaper stays. (The window
+// manager's close of the main window waits while the modal chooser is up.)
+TEST_F(PanelAndChooser, ATermWithTheChooserOpenSavesAndRunsNothingAfter)
+{
+    const QString a = pics.filePath("A"), b = a + "/B";
+    ASSERT_TRUE(QDir().mkpath(b));
+    writeSolidBmp(a + "/red.bmp", 0xC81E1E);
+    writeSolidBmp(b + "/blue.bmp", 0x1E1EC8);
+    {
+        QFile ini(config.filePath("KWZ.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Tapisto]\nPathName=" + a.toUtf8() + "\nMode_Flag=0\nPosX=1500\nPosY=1200\n");
+    }
+    start();
+    ASSERT_TRUE(waitUntil([&] { return wallpaperPixel() == 0xC81E1Eu; }));
+    uint32_t form1 = 0;
+    ASSERT_TRUE(waitUntil([&] { return (form1 = mainWindow()) && x.outerRect(form1).height() == 63; }));
+    clickAt(form1, centreOf(2340, 36, 480, 228));  // 設定
+    ASSERT_TRUE(waitUntil([&] { return x.outerRect(form1).height() == 220; }));
+    clickAt(form1, centreOf(36 + 2160, 756 + 216, 516, 300));  // 参照
+    uint32_t form2 = 0;
+    ASSERT_TRUE(waitUntil([&] { return (form2 = ownedBy(form1)) && x.viewable(form2); }));
+    mirrorDir1(a);
+    clickAt(form2, dir1Row("B"), 2);
+    const auto [blueRow, blueName] = fileRow(b, 0);
+    ASSERT_EQ(blueName, "blue.bmp");
+    clickAt(form2, blueRow);
+    ASSERT_TRUE(waitUntil([&] { return wallpaperPixel() == 0x1E1EC8u; })) << "no preview";
+
+    ::kill(pid_t(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(wallpaperPixel(), 0x1E1EC8u) << "the chooser was cancelled after the close";
+    QSettings ini(config.filePath("KWZ.ini"), QSettings::IniFormat);
+    EXPECT_EQ(ini.value("Tapisto/PathName").toString(), b);
+}

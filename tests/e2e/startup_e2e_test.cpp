@@ -5,6 +5,8 @@
 #include <functional>
 #include <thread>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -153,6 +155,40 @@ TEST_F(StartupEndToEnd, AToolWindowOnTopAtItsStoredCorner)
     EXPECT_TRUE(waitUntil([&] { return x.outerRect(window) == QRect(100, 80, 192, 63); }))
         << "outer " << x.outerRect(window).x() << "," << x.outerRect(window).y() << " "
         << x.outerRect(window).width() << "x" << x.outerRect(window).height();
+    closeAndWait();
+}
+
+// A high-DPI screen (Xft.dpi 192, device pixel ratio 2): the frame the
+// window manager reports in device pixels must not be taken off twice, so the
+// window keeps its 940-twip outer height, twice as many device pixels.
+TEST_F(StartupEndToEnd, OnAHighDpiScreenTheCompactWindowKeepsItsHeight)
+{
+    QProcess xrdb;
+    xrdb.start("xrdb", {"-merge"});
+    ASSERT_TRUE(xrdb.waitForStarted(5000));
+    xrdb.write("Xft.dpi: 192\n");
+    xrdb.closeWriteChannel();
+    ASSERT_TRUE(xrdb.waitForFinished(5000));
+    struct Undo {
+        ~Undo() { run("xrdb", {"-remove"}); }
+    } undo;
+    {
+        QFile ini(iniPath());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Tapisto]\nPosX=1500\nPosY=1200\nConfFlag=0\nMode_Flag=0\n");
+    }
+    start();
+    uint32_t window = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        const auto clients = x.clientsOf(program.processId());
+        window = clients.empty() ? 0 : clients.front();
+        return window && x.frameExtents(window);
+    }));
+    // 940 / 15 * 2 = 125.3 device pixels outside; the client is what the
+    // frame leaves of them.
+    EXPECT_TRUE(waitUntil([&] { return std::abs(x.outerRect(window).height() - 125) <= 1; }))
+        << "outer height " << x.outerRect(window).height() << ", client " << x.clientRect(window).height();
+    EXPECT_EQ(x.outerRect(window).topLeft(), QPoint(200, 160)) << "the stored corner, in device pixels";
     closeAndWait();
 }
 

@@ -148,6 +148,19 @@ std::string X11Probe::title(uint32_t window)
     return {};
 }
 
+bool X11Probe::viewable(uint32_t window)
+{
+    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> a(
+        xcb_get_window_attributes_reply(conn_, xcb_get_window_attributes(conn_, window), nullptr), &std::free);
+    return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+uint32_t X11Probe::activeWindow()
+{
+    const auto v = property32(root_, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+    return v.empty() ? 0 : v[0];
+}
+
 QPoint X11Probe::pointer()
 {
     auto reply = own(xcb_query_pointer_reply(conn_, xcb_query_pointer(conn_, root_), nullptr));

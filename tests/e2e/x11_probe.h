@@ -45,6 +45,10 @@ public:
     bool hasState(uint32_t window, const char* stateName);
     // _MOTIF_WM_HINTS: flags, functions, decorations; nothing when absent.
     std::optional<std::vector<uint32_t>> motifHints(uint32_t window);
+    // Mapped and visible (map state IsViewable).
+    bool viewable(uint32_t window);
+    // The root's _NET_ACTIVE_WINDOW, or 0.
+    uint32_t activeWindow();
     // The pointer's position on the root.
     QPoint pointer();
     int rootHeight() const { return height_; }

@@ -13,6 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
 
 // No QCoreApplication here unless a test makes one for itself.
 
@@ -115,6 +118,38 @@ TEST(LinuxProgramFolder, IsTheExecutablesFolderWithOrWithoutAnApplication)
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
     EXPECT_EQ(LinuxProgramFolder().path(), expected);
+}
+
+TEST(LinuxProgramFolder, AnInstalledCopyTakesItsSharedWallpaperFolder)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("tapisto-folder-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    // <prefix>/bin with <prefix>/share/tapisto/wallpapers: an install.
+    fs::create_directories(root / "usr/bin");
+    fs::create_directories(root / "usr/share/tapisto/wallpapers");
+    // <prefix>/bin without it: a bin/ of something else.
+    fs::create_directories(root / "opt/bin");
+    fs::create_directories(root / "opt/share/tapisto");
+    // A file, not a folder, where the wallpapers would be.
+    fs::create_directories(root / "odd/bin");
+    fs::create_directories(root / "odd/share/tapisto");
+    std::ofstream(root / "odd/share/tapisto/wallpapers") << "x";
+    // A build tree or an unpacked copy beside a share/ of its own.
+    fs::create_directories(root / "build/app");
+    fs::create_directories(root / "build/share/tapisto/wallpapers");
+
+    const std::pair<fs::path, fs::path> cases[] = {
+        {root / "usr/bin", root / "usr/share/tapisto/wallpapers"},
+        {root / "opt/bin", root / "opt/bin"},
+        {root / "odd/bin", root / "odd/bin"},
+        {root / "build/app", root / "build/app"},
+        {root / "usr/share", root / "usr/share"},
+        {root / "missing/bin", root / "missing/bin"},
+    };
+    for (const auto& [exe, expected] : cases)
+        EXPECT_EQ(LinuxProgramFolder::forExecutableFolder(exe.string()), expected.string()) << exe;
+    fs::remove_all(root);
 }
 
 TEST(QtScreenMetrics, WithoutAScreenIs15)

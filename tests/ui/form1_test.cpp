@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -82,11 +84,11 @@ TEST_F(Form1Fixture, StartUpModeShowsTheTitleOverTheGauge)
     EXPECT_FALSE(child<QRadioButton>(form, "Option1_1")->isChecked());
 }
 
-TEST_F(Form1Fixture, ACloseFromOutsideSavesTheSettings)
+TEST_F(Form1Fixture, ACloseFromOutsideSavesTheSettingsThenEndsAtOnce)
 {
     Form1 form(m, fp.platform, windows);
     form.Form_Load();
-    form.close();
+    EXPECT_THROW(form.closeFromOutside(), EndedAtOnce);
     EXPECT_EQ(fp.store.stored("PathName"), pics.path().toStdString());
     EXPECT_EQ(fp.store.stored("IntervalTime"), "10");
     EXPECT_EQ(fp.store.stored("PosX"), "100");
@@ -179,4 +181,179 @@ TEST_F(Form1Fixture, ControlsStandWhereTheLayoutPutsThem)
     }
     EXPECT_EQ(chain, (QStringList{"Option1_0", "Option1_1", "Text2", "Command3_0", "Command3_1", "Command2",
                                   "Text1", "Command3_2", "File1", "Check1"}));
+}
+
+namespace {
+
+// A window manager that frames like openbox (1 px sides, a 20 px title, a
+// 1 px bottom), in the window system's device pixels, scaled with the screen.
+class FramingWindowSystem : public RecordingWindowSystem {
+public:
+    explicit FramingWindowSystem(int ratio) : ratio_(ratio) {}
+    FrameExtents frameExtents(WindowHandle) override
+    {
+        if (!decorations.empty() && !decorations.back())
+            return {};  // the title-less strip
+        return {ratio_, ratio_, 20 * ratio_, ratio_};
+    }
+
+private:
+    int ratio_;
+};
+
+int screenRatio()
+{
+    QWidget probe;
+    return qRound(probe.devicePixelRatioF());
+}
+
+}  // namespace
+
+// Run at device pixel ratio 1 and, by a second run of this binary, at 2.
+TEST_F(Form1Fixture, FrameExtentsInDevicePixelsLeaveTheLogicalClientArea)
+{
+    const int ratio = screenRatio();
+    FramingWindowSystem framing(ratio);
+    Form1 form(m, fp.platform, framing);
+    form.Form_Load();
+    // 940 twips outer: 63 logical pixels less the 21 of title and bottom.
+    EXPECT_EQ(form.height(), 42) << "device pixel ratio " << ratio;
+    form.Label4_MouseDown(0, 1, 1);  // mini mode: no frame
+    EXPECT_EQ(form.height(), 17);
+    form.Label7_DblClick();
+    form.SSPanel1_DblClick();
+    EXPECT_EQ(form.height(), 42);
+    EXPECT_EQ(form.width(), 194 - 2) << "2916 twips outer less the sides";
+}
+
+// Every caller that places the window gets the same position, converted
+// and clamped once, whatever the store held.
+TEST(Form1Position, FarOffPositionsAreClampedForEveryCaller)
+{
+    const int ratio = screenRatio();
+    const struct {
+        const char* stored;
+        int pixels;  // device pixels
+    } cases[] = {
+        {"100", ratio == 1 ? 7 : 13},
+        {"-600000", -32000},
+        {"1e400", 32000},
+        {"-1e400", -32000},
+        {"4e9", 32000},
+    };
+    for (const char* conf : {"0", "1"})
+        for (const auto& c : cases) {
+            FakePlatform fp;
+            RecordingWindowSystem windows;
+            Module1 m;
+            QTemporaryDir pics;
+            QFile(pics.filePath("a.bmp")).open(QIODevice::WriteOnly);
+            fp.store.put("PathName", pics.path().toStdString());
+            fp.store.put("PosX", c.stored);
+            fp.store.put("PosY", c.stored);
+            fp.store.put("ConfFlag", conf);
+            Form1 form(m, fp.platform, windows);
+            form.Form_Load();
+            form.Command3_Click(0);
+            form.Command3_Click(1);  // the panel's OK: ApplyTopmost with 0 and 1 alike
+            const std::string what = std::string("PosX/PosY ") + c.stored + ", ConfFlag " + conf;
+            ASSERT_EQ(windows.positions.size(), conf == std::string("1") ? 2u : 1u) << what;
+            for (const auto& pos : windows.positions) {
+                EXPECT_EQ(pos.x, c.pixels) << what;
+                EXPECT_EQ(pos.y, c.pixels) << what;
+            }
+        }
+}
+
+// A caption wider than its label keeps every character: the font shrinks just
+// enough, the label keeps its size.
+TEST_F(Form1Fixture, AMemoryCaptionFitsItsLabel)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const auto& [kilobytes, shrinks] : {std::pair{24680656ull, true}, {65536ull, false}}) {
+        fp.systemInfo.totalPhys = kilobytes * 1024;
+        Module1 fresh;
+        Form1 form(fresh, fp.platform, windows);
+        form.Form_Load();
+        auto* label = child<QLabel>(form, "Label5_1");
+        const QString text = label->text();
+        EXPECT_EQ(text, QLocale().toString(qulonglong(kilobytes)) + " KByte");
+        EXPECT_EQ(label->geometry(), QRect(67, 26, 87, 13));
+        EXPECT_LE(QFontMetricsF(label->font()).horizontalAdvance(text), label->contentsRect().width()) << text.toStdString();
+        EXPECT_TRUE(label->font().bold());
+        EXPECT_TRUE(label->font().family().startsWith("Times New Roman"));
+        if (shrinks) {
+            EXPECT_LT(label->font().pointSizeF(), 9);
+            EXPECT_GE(label->font().pointSizeF(), 6);
+            // Just enough: a tenth of a point more would not fit.
+            QFont bigger = label->font();
+            bigger.setPointSizeF(bigger.pointSizeF() + 0.1);
+            EXPECT_GT(QFontMetricsF(bigger).horizontalAdvance(text), label->contentsRect().width());
+        } else {
+            EXPECT_EQ(label->font().pointSizeF(), 9);
+        }
+    }
+    QLocale::setDefault(before);
+}
+
+// The strip shows the gauge row and nothing of the labels below it.
+TEST_F(Form1Fixture, TheMiniStripShowsTheGaugeRowOnly)
+{
+    FramingWindowSystem framing(screenRatio());
+    fp.store.put("IconFlag", "1");
+    Form1 form(m, fp.platform, framing);
+    form.Form_Load();
+    ASSERT_EQ(form.height(), 17);
+    const auto shownInside = [&] {
+        QStringList names;
+        for (QWidget* child : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isVisibleTo(&form) && child->geometry().intersects(form.rect()))
+                names << child->objectName();
+        return names;
+    };
+    EXPECT_EQ(shownInside(), QStringList{"SSPanel1"});
+    fp.cursor.held = false;
+    form.SSPanel1_DblClick();
+    EXPECT_TRUE(shownInside().contains("Label4_0"));
+    EXPECT_TRUE(shownInside().contains("Label5_1"));
+}
+
+// "Default" in the tables is the platform's standard colour and the window's
+// font, not what the window or the frame around a control has.
+TEST_F(Form1Fixture, DefaultColoursAndFontsAreThePlatformsOwn)
+{
+    Form1 form(m, fp.platform, windows);
+    const struct {
+        const char* name;
+        QPalette::ColorRole role;
+        std::optional<QColor> given;  // none: the standard colour
+    } cases[] = {
+        {"Text1", QPalette::Base, {}},
+        {"Text1", QPalette::Text, {}},
+        {"Text2", QPalette::Base, {}},
+        {"Command3_0", QPalette::Button, {}},
+        {"Command3_2", QPalette::ButtonText, {}},
+        {"Command2", QPalette::Button, {}},
+        {"Command3_1", QPalette::Button, QColor(0, 0xFF, 0xFF)},  // cyan
+        {"Command3_1", QPalette::ButtonText, {}},
+        {"Option1_0", QPalette::Base, {}},  // the indicator
+        {"Option1_0", QPalette::WindowText, QColor(0xFF, 0xFF, 0xFF)},
+        {"Option1_1", QPalette::Window, QColor(0, 0x80, 0x80)},
+        {"Check1", QPalette::Base, {}},
+        {"Check1", QPalette::Window, QColor(0, 0x80, 0x80)},
+        {"Check1", QPalette::Button, QColor(0, 0x80, 0x80)},  // under its caption
+    };
+    for (const auto& c : cases) {
+        QWidget* w = form.findChild<QWidget*>(c.name);
+        ASSERT_NE(w, nullptr) << c.name;
+        const QColor wanted = c.given ? *c.given : QApplication::palette(w).color(c.role);
+        EXPECT_EQ(w->palette().color(c.role), wanted) << c.name << " role " << int(c.role);
+    }
+    EXPECT_TRUE(form.findChild<QWidget*>("Frame1")->font().bold());
+    for (const char* name : {"Text1", "Command2"}) {
+        const QFont f = form.findChild<QWidget*>(name)->font();
+        EXPECT_EQ(f, form.font()) << name;
+        EXPECT_FALSE(f.bold()) << name;
+    }
 }

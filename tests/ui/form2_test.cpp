@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include "platform/qt/dir_list_box.h"
 #include "platform/qt/drive_list_box.h"
@@ -229,4 +230,13 @@ TEST_F(Chooser, BrowseFromThePanelCopiesTheFolderBack)
     form->Command2_Click();
     EXPECT_EQ(form->findChild<QLineEdit*>("Text1")->text().toStdString(), folder("pics"));
     EXPECT_FALSE(chooser->isVisible());
+}
+
+TEST_F(Chooser, HasNoIconOfItsOwnNorTheMainWindows)
+{
+    ASSERT_FALSE(form->windowIcon().isNull());
+    EXPECT_TRUE(chooser->windowIcon().isNull());
+    chooser->winId();
+    ASSERT_NE(chooser->windowHandle(), nullptr);
+    EXPECT_TRUE(chooser->windowHandle()->icon().isNull());
 }

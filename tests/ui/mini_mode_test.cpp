@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 
 #include "core/countdown.h"
@@ -170,3 +172,38 @@ TEST(MiniModeLeave, MiniModeWhileThePanelIsOpenKeepsTheCountdownPaused)
     EXPECT_EQ(w.form->frameGeometry().height(), 63);
     EXPECT_EQ(w.m.SettingsOpen, 1);
 }
+
+// Real double-clicks on the strip: only the left button restores the window;
+// a right double-click is two presses, each restarting the countdown.
+TEST(MiniModeHandlers, OnlyTheLeftButtonDoubleClicks)
+{
+    MiniWorld w(true);
+    auto* gauge = w.form->findChild<QWidget*>("SSPanel1");
+    ASSERT_NE(gauge, nullptr);
+    const auto doubleClick = [&](Qt::MouseButton button) {
+        const QPointF at(10, 5);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                  QEvent::MouseButtonRelease}) {
+            const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+            QMouseEvent e(type, at, gauge->mapToGlobal(at), button, held, Qt::NoModifier);
+            QCoreApplication::sendEvent(gauge, &e);
+        }
+    };
+    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        doubleClick(button);
+        EXPECT_EQ(w.m.settings.IconFlag, 1) << "button " << int(button);
+    }
+    // The second press of a right double-click restarts the countdown too.
+    w.fp.clock.seconds = 100;
+    w.m.countdown.CountdownStart = 0;
+    const QPointF at(10, 5);
+    QMouseEvent second(QEvent::MouseButtonDblClick, at, gauge->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                       Qt::NoModifier);
+    QCoreApplication::sendEvent(gauge, &second);
+    EXPECT_EQ(w.m.countdown.CountdownStart, 100);
+
+    w.fp.cursor.held = false;  // the drag of the first press ends at once
+    doubleClick(Qt::LeftButton);
+    EXPECT_EQ(w.m.settings.IconFlag, 0);
+}
+

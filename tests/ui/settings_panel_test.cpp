@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "tests/doubles/platform_doubles.h"
 #include "tests/doubles/recording_window_system.h"
@@ -178,4 +179,33 @@ TEST_F(SettingsPanel, OkAppliesModeCheckBoxAndDisplayInOrder)
     EXPECT_TRUE(form->findChild<QtGaugePanel*>("SSPanel1")->isVisible());
     EXPECT_FALSE(form->findChild<QLabel*>("Label7")->isVisible());
     EXPECT_EQ(form->findChild<QtGaugePanel*>("SSPanel1")->fillPercent(), 100);
+}
+
+// The user's clicks only tick and untick; greyed comes from the store alone.
+TEST_F(SettingsPanel, ClicksOnCheck1TickAndUntickOnly)
+{
+    form->Command3_Click(0);
+    form->show();
+    auto* box = form->findChild<QCheckBox*>("Check1");
+    const auto click = [&] { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); };
+    ASSERT_EQ(box->checkState(), Qt::Unchecked);
+    for (Qt::CheckState expected : {Qt::Checked, Qt::Unchecked, Qt::Checked}) {
+        click();
+        EXPECT_EQ(box->checkState(), expected);
+    }
+    form->Command3_Click(1);
+    EXPECT_EQ(fp.store.stored("ConfFlag"), "1");
+    ASSERT_FALSE(windows.positions.empty());
+    EXPECT_EQ(windows.positions.back().insertAfter, zorder::Topmost);
+
+    form->setCheck1(2);  // as the store gives it
+    EXPECT_EQ(box->checkState(), Qt::PartiallyChecked);
+    click();
+    EXPECT_EQ(box->checkState(), Qt::Checked) << "a click on a greyed box ticks it";
+    click();
+    EXPECT_EQ(box->checkState(), Qt::Unchecked);
+    form->Command3_Click(0);
+    form->Command3_Click(1);
+    EXPECT_EQ(fp.store.stored("ConfFlag"), "0");
+    EXPECT_EQ(windows.positions.back().insertAfter, zorder::NoTopmost);
 }

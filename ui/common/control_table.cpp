@@ -1,5 +1,6 @@
 #include "control_table.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -31,6 +32,16 @@ protected:
     }
 };
 
+// A check box that can show the greyed state it is given, while the user's
+// clicks only tick and untick it: a click on a greyed box ticks it.
+class CheckBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void nextCheckState() override { setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked); }
+};
+
 QWidget* makeCommon(const ControlRow& row, QWidget* parent)
 {
     const QString caption = QString::fromUtf8(row.caption);
@@ -53,7 +64,7 @@ QWidget* makeCommon(const ControlRow& row, QWidget* parent)
     case ControlKind::Option:
         return new QRadioButton(caption, parent);
     case ControlKind::CheckBox: {
-        auto* box = new QCheckBox(caption, parent);
+        auto* box = new CheckBox(caption, parent);
         box->setTristate(true);
         return box;
     }
@@ -109,6 +120,50 @@ void applyFont(QWidget* w, const FontChoice& font)
     w->setFont(f);
 }
 
+namespace {
+
+// Push buttons, text boxes and the check and option boxes draw with the
+// platform's standard colours where the table says "default", not with the
+// colours of the window or frame they sit on; the colours the table gives go
+// to the part of the control they name.
+bool hasStandardColours(ControlKind kind)
+{
+    return kind == ControlKind::Button || kind == ControlKind::TextBox || kind == ControlKind::Option ||
+           kind == ControlKind::CheckBox;
+}
+
+void applyStandardColours(QWidget* w, ControlKind kind, std::optional<uint32_t> back, std::optional<uint32_t> fore)
+{
+    QPalette pal = QApplication::palette(w);
+    // Every role set on the control itself, so none is taken from the parent.
+    for (int g = 0; g < QPalette::NColorGroups; ++g)
+        for (int r = 0; r < QPalette::NColorRoles; ++r) {
+            const auto group = QPalette::ColorGroup(g);
+            const auto role = QPalette::ColorRole(r);
+            pal.setBrush(group, role, pal.brush(group, role));
+        }
+    const bool box = kind == ControlKind::Option || kind == ControlKind::CheckBox;
+    if (back) {
+        const QPalette::ColorRole role =
+            kind == ControlKind::Button ? QPalette::Button : kind == ControlKind::TextBox ? QPalette::Base : QPalette::Window;
+        pal.setColor(role, fromBgr(*back));
+        // A box's caption is drawn on its button colour; the indicator keeps
+        // the standard one (Base).
+        if (box)
+            pal.setColor(QPalette::Button, fromBgr(*back));
+        w->setAutoFillBackground(box);
+    }
+    if (fore) {
+        const QPalette::ColorRole role = kind == ControlKind::Button    ? QPalette::ButtonText
+                                         : kind == ControlKind::TextBox ? QPalette::Text
+                                                                        : QPalette::WindowText;
+        pal.setColor(role, fromBgr(*fore));
+    }
+    w->setPalette(pal);
+}
+
+}  // namespace
+
 void buildControls(QWidget* window, std::span<const ControlRow> table, ScreenMetrics& screen,
                    const MakeControl& makeOwn)
 {
@@ -125,8 +180,18 @@ void buildControls(QWidget* window, std::span<const ControlRow> table, ScreenMet
         else
             w->setGeometry(twipsToPixels(row.left, tx), twipsToPixels(row.top, ty),
                            twipsToPixels(row.width, tx), twipsToPixels(row.height, ty));
-        applyColours(w, row.back, row.fore);
-        applyFont(w, row.font);
+        if (hasStandardColours(row.kind))
+            applyStandardColours(w, row.kind, row.back, row.fore);
+        else
+            applyColours(w, row.back, row.fore);
+        if (row.font.family) {
+            applyFont(w, row.font);
+        } else if (parent != window) {
+            // "Default" is the window's font, not that of the frame around it.
+            QFont f = window->font();
+            f.setResolveMask(QFont::AllPropertiesResolved);
+            w->setFont(f);
+        }
     }
 }
 

@@ -14,9 +14,15 @@ void MouseLabel::mouseReleaseEvent(QMouseEvent* event)
     emit mouseReleased(event->button(), event->modifiers());
 }
 
-void MouseLabel::mouseDoubleClickEvent(QMouseEvent*)
+void MouseLabel::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    emit doubleClicked();
+    // Only the left button double-clicks; the toolkit turns a quick second
+    // right or middle press into a double-click too, and that press must
+    // still reach the press handler.
+    if (event->button() == Qt::LeftButton)
+        emit doubleClicked();
+    else
+        emit mousePressed(event->button(), event->modifiers());
 }
 
 int buttonCode(Qt::MouseButton button)

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include <QCloseEvent>
+#include <QIcon>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -23,6 +24,7 @@
 #include "platform/screen_metrics.h"
 #include "platform/window_system.h"
 #include "ui/common/picture_box.h"
+#include "ui/common/window_pixels.h"
 
 namespace tapisto {
 
@@ -44,6 +46,7 @@ Form2::Form2(Module1& m, Platform& p, WindowSystem& windows, MainWindow& owner, 
 {
     setObjectName("Form2");
     setWindowTitle("Tapisto");
+    setWindowIcon(QIcon());  // none of its own, and not the main window's
     setModal(true);
     applyColours(this, kChooserBack, std::nullopt);
     buildControls(this, form2Layout(), p_.screen, [this](const ControlRow& row, QWidget* parent) -> QWidget* {
@@ -114,8 +117,8 @@ void Form2::Form_Activate()
     // 1. Below and right of the main window's corner.
     topTwips_ = owner_.topTwips() + 1500;
     leftTwips_ = owner_.leftTwips() + 200;
-    const float tx = p_.screen.twipsPerPixelX(), ty = p_.screen.twipsPerPixelY();
-    windows_.moveOuter(winId(), twipsToPixels(leftTwips_, tx), twipsToPixels(topTwips_, ty));
+    const QPoint corner = outerCornerPixels(*this, leftTwips_, topTwips_, p_.screen);
+    windows_.moveOuter(winId(), corner.x(), corner.y());
     // 2-5.
     m_.SavedPathName = m_.settings.PathName;
     m_.SavedCount = m_.wallpapers.WallpaperCount;
@@ -143,9 +146,13 @@ void Form2::Form_Activate()
     const PixelRect outer = windows_.outerRect(winId());          // 8: outer size in pixels
     m_.WindowWidthPx = outer.width;
     m_.WindowHeightPx = outer.height;
-    if (m_.settings.ConfFlag == 1)                                // 9
-        windows_.SetWindowPos(winId(), zorder::Topmost, twipsToPixels(leftTwips_, tx), twipsToPixels(topTwips_, ty),
-                              m_.WindowWidthPx, m_.WindowHeightPx, 0);
+    // 9. Once made topmost the chooser stays so on later visits: it is only
+    // hidden in between, but a hidden X window is withdrawn and the window
+    // manager forgets its state, so it is given again.
+    if (m_.settings.ConfFlag == 1)
+        madeTopmost_ = true;
+    if (madeTopmost_)
+        windows_.SetWindowPos(winId(), zorder::Topmost, corner.x(), corner.y(), m_.WindowWidthPx, m_.WindowHeightPx, 0);
 }
 
 void Form2::Dir1_Change()

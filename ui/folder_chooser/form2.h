@@ -54,6 +54,7 @@ private:
     MainWindow& owner_;
     float leftTwips_ = 0;
     float topTwips_ = 0;
+    bool madeTopmost_ = false;
 
     QtDriveListBox* Drive1_ = nullptr;
     QtDirListBox* Dir1_ = nullptr;

@@ -1,9 +1,12 @@
 #include "form1.h"
 
+#include <cstdlib>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -19,6 +22,7 @@
 #include "gauge_panel.h"
 #include "ui/common/mouse_label.h"
 #include "platform/qt/file_list_box.h"
+#include "platform/program_end.h"
 #include "platform/screen_metrics.h"
 #include "platform/system_info.h"
 #include "ui/common/program_icon.h"
@@ -185,20 +189,48 @@ void Form1::GetCpuType()
     Label5_[0]->setText(QString::fromStdString(cpuTypeCaption(p_.systemInfo.GetSystemInfo())));
 }
 
+namespace {
+
+// The smallest size a caption shrinks to: still readable, every character.
+constexpr double kSmallestPoints = 6;
+
+// Shrinks the label's font, in tenths of a point, just enough for its text to
+// fit its width; the text and the label's size stay as they are.
+void fitText(QLabel* label)
+{
+    QFont font = label->font();
+    const int room = label->contentsRect().width();
+    while (QFontMetricsF(font).horizontalAdvance(label->text()) > room && font.pointSizeF() - 0.1 >= kSmallestPoints)
+        font.setPointSizeF(font.pointSizeF() - 0.1);
+    label->setFont(font);
+}
+
+}  // namespace
+
 void Form1::GetMemStatus()
 {
     const std::string separator = QLocale().groupSeparator().toStdString();
     Label5_[1]->setText(QString::fromStdString(memoryCaption(p_.systemInfo.GlobalMemoryStatus(), separator)));
+    // Many gigabytes make a caption wider than the label.
+    fitText(Label5_[1]);
 }
 
 void Form1::closeEvent(QCloseEvent* event)
 {
+    event->accept();
+    closeFromOutside();
+}
+
+void Form1::closeFromOutside()
+{
     int16_t Cancel = 0;
     int16_t UnloadMode = 0;
     Form_QueryUnload(m_, p_, *this, Cancel, UnloadMode);
-    event->accept();
-    // A tool window's close does not end the program by itself.
-    QCoreApplication::quit();
+    // Then the program ends at once: a tool window's close does not end it by
+    // itself, and leaving through the event loop would run the toolkit's
+    // teardown, which can hang (Qt 6.4 on Wayland) or close the chooser.
+    p_.end.endNow();
+    std::abort();  // endNow() does not return
 }
 
 }  // namespace tapisto

@@ -31,6 +31,9 @@ public:
     // The load event: runs the whole start-up.
     void Form_Load();
     void Command3_Click(int Index);
+    // The window is closed from outside (the window manager, a signal, the
+    // end of the session): Form_QueryUnload, then the program ends at once.
+    [[noreturn]] void closeFromOutside();
     void Timer1_Timer();
     void Option1_Click(int Index);
     void Command2_Click();
@@ -83,10 +86,14 @@ private:
     int px(float twips) const;
     int py(float twips) const;
     void placeWindow();
+    QPoint outerCorner() const;
+    int toDevice(double logical) const;
+    double toLogical(int device) const;
     uintptr_t handle() const { return uintptr_t(winId()); }
     void setOuterWidthTwips(float width);
     void frameForCaption();
     void leaveMiniMode();
+    void showReadout(bool shown);
     void startDrag();
     void connectMouseHandlers();
     void setFocusOrder();

@@ -30,14 +30,24 @@ void Form1::ChIcon()
     setCaption("");
     setHeightTwips(kMiniHeightTwips);
     setOuterWidthTwips(kMiniWidthTwips);
+    showReadout(false);
 }
 
 void Form1::leaveMiniMode()
 {
     m_.settings.IconFlag = 0;
     setCaption(clockCaption(QDateTime::currentDateTime()).toStdString());
+    showReadout(true);
     setHeightTwips(kCompactHeightTwips);
     setOuterWidthTwips(kRestoredWidthTwips);
+}
+
+void Form1::showReadout(bool shown)
+{
+    // The strip's height reaches a few pixels into the "CPU"/"Memory" row;
+    // the strip shows the gauge row only.
+    for (const char* name : {"Label4_0", "Label4_1", "Label5_0", "Label5_1"})
+        findChild<QWidget*>(name)->setVisible(shown);
 }
 
 void Form1::Label4_MouseDown(int /*Index*/, int /*Button*/, int Shift)

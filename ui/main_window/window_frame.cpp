@@ -10,6 +10,7 @@
 #include "form1.h"
 #include "platform/screen_metrics.h"
 #include "platform/window_system.h"
+#include "ui/common/window_pixels.h"
 
 namespace tapisto {
 
@@ -25,10 +26,17 @@ void Form1::setTopTwips(float top)
     placeWindow();
 }
 
+// The window system counts device pixels, the layout logical ones (twips /
+// twips per pixel); they differ by the device pixel ratio on a high-DPI
+// screen. Every value crosses between the two here and nowhere else.
+int Form1::toDevice(double logical) const { return roundToInt32(logical * devicePixelRatioF()); }
+double Form1::toLogical(int device) const { return device / devicePixelRatioF(); }
+
+QPoint Form1::outerCorner() const { return outerCornerPixels(*this, leftTwips_, topTwips_, p_.screen); }
+
 void Form1::placeWindow()
 {
-    // X11 coordinates are 16-bit: keep a far-off stored position in range.
-    outerTarget_ = QPoint(std::clamp(px(leftTwips_), -32000, 32000), std::clamp(py(topTwips_), -32000, 32000));
+    outerTarget_ = outerCorner();
     // Before the first show the edges are only recorded; Show() places the
     // outer corner once the frame is known.
     if (isVisible())
@@ -47,32 +55,32 @@ void Form1::moveEvent(QMoveEvent* event)
     const PixelRect outer = windows_.outerRect(handle());
     if (QPoint(outer.x, outer.y) != outerTarget_) {
         outerTarget_ = QPoint(outer.x, outer.y);
-        leftTwips_ = outer.x * p_.screen.twipsPerPixelX();
-        topTwips_ = outer.y * p_.screen.twipsPerPixelY();
+        leftTwips_ = float(toLogical(outer.x) * p_.screen.twipsPerPixelX());
+        topTwips_ = float(toLogical(outer.y) * p_.screen.twipsPerPixelY());
     }
 }
 
 float Form1::widthTwips() const
 {
-    return windows_.outerRect(handle()).width * p_.screen.twipsPerPixelX();
+    return float(toLogical(windows_.outerRect(handle()).width) * p_.screen.twipsPerPixelX());
 }
 
 float Form1::heightTwips() const
 {
-    return windows_.outerRect(handle()).height * p_.screen.twipsPerPixelY();
+    return float(toLogical(windows_.outerRect(handle()).height) * p_.screen.twipsPerPixelY());
 }
 
 void Form1::setHeightTwips(float height)
 {
     const FrameExtents f = windows_.frameExtents(handle());
-    setFixedHeight(std::max(1, py(height) - f.top - f.bottom));
+    setFixedHeight(std::max(1, roundToInt32(double(height) / p_.screen.twipsPerPixelY() - toLogical(f.top + f.bottom))));
     placeWindow();
 }
 
 void Form1::setOuterWidthTwips(float width)
 {
     const FrameExtents f = windows_.frameExtents(handle());
-    setFixedWidth(std::max(1, px(width) - f.left - f.right));
+    setFixedWidth(std::max(1, roundToInt32(double(width) / p_.screen.twipsPerPixelX() - toLogical(f.left + f.right))));
     placeWindow();
 }
 
@@ -114,10 +122,9 @@ void Form1::frameForCaption()
 
 void Form1::ApplyTopmost(bool topmost)
 {
-    const int x = px(leftTwips_);
-    const int y = py(topTwips_);
-    windows_.SetWindowPos(handle(), topmost ? zorder::Topmost : zorder::NoTopmost, x, y, m_.WindowWidthPx,
-                          m_.WindowHeightPx, 0);
+    const QPoint corner = outerCorner();
+    windows_.SetWindowPos(handle(), topmost ? zorder::Topmost : zorder::NoTopmost, corner.x(), corner.y(),
+                          toDevice(m_.WindowWidthPx), toDevice(m_.WindowHeightPx), 0);
 }
 
 }  // namespace tapisto

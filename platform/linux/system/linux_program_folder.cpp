@@ -4,11 +4,15 @@
 #include <QFile>
 
 #include <climits>
+#include <filesystem>
+#include <system_error>
 #include <unistd.h>
 
 namespace tapisto {
 
-std::string LinuxProgramFolder::path()
+namespace {
+
+std::string executableFolder()
 {
     if (QCoreApplication::instance())
         return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
@@ -22,6 +26,24 @@ std::string LinuxProgramFolder::path()
     if (slash == std::string::npos)
         return {};
     return slash == 0 ? std::string("/") : exe.substr(0, slash);
+}
+
+}  // namespace
+
+std::string LinuxProgramFolder::forExecutableFolder(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    const fs::path exe(folder);
+    if (exe.filename() != "bin")
+        return folder;
+    const fs::path wallpapers = exe.parent_path() / "share" / "tapisto" / "wallpapers";
+    std::error_code ec;
+    return fs::is_directory(wallpapers, ec) ? wallpapers.string() : folder;
+}
+
+std::string LinuxProgramFolder::path()
+{
+    return forExecutableFolder(executableFolder());
 }
 
 }  // namespace tapisto

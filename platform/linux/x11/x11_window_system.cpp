@@ -57,6 +57,9 @@ constexpr size_t kWinGravityIndex = 17;
 constexpr int kWindowManagerTimeoutMs = 500;
 // Wakes the wait now and then, for changes that bring us no event.
 constexpr int kRecheckMs = 20;
+// A manager that answers a move with the window somewhere else has refused
+// it; this long it may still be answering an earlier request of ours.
+constexpr int kRefusedMoveSettleMs = 50;
 
 enum AtomId {
     MotifWmHints,
@@ -68,6 +71,7 @@ enum AtomId {
     NetRequestFrameExtents,
     NetActiveWindow,
     NetSupportingWmCheck,
+    NetSupported,
     WmState,
     AtomCount
 };
@@ -82,6 +86,7 @@ constexpr std::array<const char*, AtomCount> kAtomNames = {
     "_NET_REQUEST_FRAME_EXTENTS",
     "_NET_ACTIVE_WINDOW",
     "_NET_SUPPORTING_WM_CHECK",
+    "_NET_SUPPORTED",
     "WM_STATE",
 };
 
@@ -188,12 +193,28 @@ public:
         return !self.empty() && self[0] == check[0];
     }
 
+    // Whether the running manager lists `a` in _NET_SUPPORTED: what it does
+    // not list it will not answer, so nothing is waited for there.
+    bool supported(xcb_atom_t a)
+    {
+        const auto list = property32(root_, atom(NetSupported), XCB_ATOM_ATOM);
+        return std::find(list.begin(), list.end(), a) != list.end();
+    }
+
     // The window manager has taken the window in (it sets WM_STATE then).
     bool managed(xcb_window_t w)
     {
         Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
             c(), xcb_get_property(c(), 0, w, atom(WmState), XCB_ATOM_ANY, 0, 1), nullptr));
         return reply && reply->type != XCB_ATOM_NONE;
+    }
+
+    // The window's own X border: managers that draw no frame (dwm) give the
+    // client one, and it is part of the outer rectangle.
+    int borderWidth(xcb_window_t w)
+    {
+        Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c(), xcb_get_geometry(c(), w), nullptr));
+        return geometry ? geometry->border_width : 0;
     }
 
     // The client area in root coordinates.
@@ -223,9 +244,15 @@ public:
     // counting everything the server has sent up to now.
     uint64_t changesSoFar(xcb_window_t w, xcb_atom_t property)
     {
+        catchUp();
+        return changes(w, property);
+    }
+
+    // Takes in every event the server has sent up to now.
+    void catchUp()
+    {
         roundTrip();
         drain(false);
-        return changes(w, property);
     }
 
     uint64_t changes(xcb_window_t w, xcb_atom_t property) const
@@ -295,8 +322,12 @@ public:
         if (managedNow(w)) {
             const uint64_t before = changesSoFar(w, atom(NetWmState));
             tellWindowManager(w, atom(NetWmState), {action, first, second, kSourceApplication, 0});
-            waitUntil(kWindowManagerTimeoutMs,
-                      [&] { return changes(w, atom(NetWmState)) > before && reflected() && alsoDone(); });
+            // A manager that does not know a state leaves the property alone.
+            const bool answers = supported(atom(NetWmState)) && supported(first) &&
+                                 (second == XCB_ATOM_NONE || supported(second));
+            if (answers)
+                waitUntil(kWindowManagerTimeoutMs,
+                          [&] { return changes(w, atom(NetWmState)) > before && reflected() && alsoDone(); });
             return;
         }
         std::vector<uint32_t> states = property32(w, atom(NetWmState), XCB_ATOM_ATOM);
@@ -318,6 +349,10 @@ public:
     }
 
     std::map<xcb_window_t, uint64_t> extentsRequested;  // change count when asked
+    // Synthetic ConfigureNotify events seen per window, and the last one's
+    // count and client corner.
+    std::map<xcb_window_t, uint64_t> configuresTold;
+    std::map<xcb_window_t, std::pair<uint64_t, QPoint>> lastToldCorner;
 
 private:
     Server(Connection connection, int screen) : c_(std::move(connection))
@@ -359,10 +394,20 @@ private:
             ++changes_[{e->window, e->atom}];
             break;
         }
+        case XCB_CONFIGURE_NOTIFY: {
+            const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+            // The manager's word on where the window is: synthetic, in root
+            // coordinates (ICCCM).
+            if (event->response_type & 0x80)
+                lastToldCorner[e->window] = {++configuresTold[e->window], QPoint(e->x, e->y)};
+            break;
+        }
         case XCB_DESTROY_NOTIFY: {
             const xcb_window_t w = reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window;
             watched_.erase(w);
             extentsRequested.erase(w);
+            configuresTold.erase(w);
+            lastToldCorner.erase(w);
             std::erase_if(changes_, [w](const auto& entry) { return entry.first.first == w; });
             break;
         }
@@ -427,6 +472,9 @@ void X11WindowSystem::requestFrameExtents(WindowHandle window)
         return;
     const auto w = static_cast<xcb_window_t>(window);
     x_->watch(w);
+    // Many tiling managers draw no frame and say nothing: nothing to wait for.
+    if (!x_->supported(x_->atom(NetRequestFrameExtents)))
+        return;
     x_->extentsRequested[w] = x_->changesSoFar(w, x_->atom(NetFrameExtents));
     x_->tellWindowManager(w, x_->atom(NetRequestFrameExtents), {0, 0, 0, 0, 0});
 }
@@ -447,6 +495,9 @@ bool X11WindowSystem::waitForFrameExtents(WindowHandle window, int timeoutMs)
             x_->extentsRequested.erase(w);
         return answered;
     }
+    // Unasked, the extents come only with the frame: none before the show.
+    if (!x_->supported(x_->atom(NetRequestFrameExtents)) || !x_->supported(x_->atom(NetFrameExtents)))
+        return false;
     return x_->waitUntil(timeoutMs, [&] {
         return x_->property32(w, x_->atom(NetFrameExtents), XCB_ATOM_CARDINAL).size() >= 4;
     });
@@ -460,14 +511,18 @@ FrameExtents X11WindowSystem::frameExtents(WindowHandle window)
         QWindow* q = qtWindow(window);
         if (!q)
             return {};
+        const qreal r = q->devicePixelRatio();  // Qt's margins are logical
         const QMargins m = q->frameMargins();
-        return {m.left(), m.right(), m.top(), m.bottom()};
+        return {qRound(m.left() * r), qRound(m.right() * r), qRound(m.top() * r), qRound(m.bottom() * r)};
     }
-    const auto v = x_->property32(static_cast<xcb_window_t>(window), x_->atom(NetFrameExtents), XCB_ATOM_CARDINAL);
+    const auto w = static_cast<xcb_window_t>(window);
+    const int border = x_->borderWidth(w);
+    const auto v = x_->property32(w, x_->atom(NetFrameExtents), XCB_ATOM_CARDINAL);
     if (v.size() < 4)
-        return {};
+        return {border, border, border, border};
     // The property's order is left, right, top, bottom.
-    return {static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3])};
+    return {static_cast<int>(v[0]) + border, static_cast<int>(v[1]) + border, static_cast<int>(v[2]) + border,
+            static_cast<int>(v[3]) + border};
 }
 
 PixelRect X11WindowSystem::outerRect(WindowHandle window)
@@ -476,8 +531,9 @@ PixelRect X11WindowSystem::outerRect(WindowHandle window)
         QWindow* q = qtWindow(window);
         if (!q)
             return {};
+        const qreal ratio = q->devicePixelRatio();
         const QRect r = q->frameGeometry();
-        return {r.x(), r.y(), r.width(), r.height()};
+        return {qRound(r.x() * ratio), qRound(r.y() * ratio), qRound(r.width() * ratio), qRound(r.height() * ratio)};
     }
     const auto client = x_->clientRect(static_cast<xcb_window_t>(window));
     if (!client)
@@ -492,7 +548,7 @@ void X11WindowSystem::moveOuter(WindowHandle window, int x, int y)
     QWindow* q = qtWindow(window);
     if (!x_) {
         if (q)
-            q->setFramePosition(QPoint(x, y));  // off X Qt knows the frame itself
+            q->setFramePosition(toLogical(q, QPoint(x, y)));  // off X Qt knows the frame itself
         return;
     }
     const auto w = static_cast<xcb_window_t>(window);
@@ -500,33 +556,54 @@ void X11WindowSystem::moveOuter(WindowHandle window, int x, int y)
     const bool managed = x_->managedNow(w);
     const FrameExtents e = frameExtents(window);
     const QPoint target(x + e.left, y + e.top);  // the client's corner
+    // A configure request places the corner of the window's own border.
+    const int border = x_->borderWidth(w);
+    const QPoint borderCorner = target - QPoint(border, border);
     const auto isThere = [&] {
         const auto client = x_->clientRect(w);
         return client && QPoint(client->x, client->y) == target;
     };
     if (isThere())
         return;
+    x_->catchUp();
+    const uint64_t toldBefore = x_->configuresTold[w];
     // Through Qt, so that its idea of the position stays right; Qt asks for
     // the client's corner (static gravity). Qt skips a move to where it
     // believes the window already is, which can be stale (a move it has not
     // heard of yet): then move it ourselves, in the terms its gravity gives.
     bool settlesNow = true;
-    if (q && q->position() != toLogical(q, target)) {
-        q->setPosition(toLogical(q, target));
+    if (q && q->position() != toLogical(q, borderCorner)) {
+        q->setPosition(toLogical(q, borderCorner));
     } else {
         const auto hints = x_->property32(w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS);
         const bool staticGravity = hints.size() > kWinGravityIndex && (hints[0] & kPWinGravity) &&
                                    hints[kWinGravityIndex] == XCB_GRAVITY_STATIC;
         // Any other gravity is taken as north-west: the request names the frame's corner.
-        const QPoint request = staticGravity ? target : QPoint(x, y);
+        const QPoint request = staticGravity ? borderCorner : QPoint(x, y);
         const int32_t values[] = {request.x(), request.y()};
         xcb_configure_window(x_->c(), w, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
         xcb_flush(x_->c());
         // Unframed, a north-west window gets to the target only when mapped.
         settlesNow = managed || staticGravity;
     }
-    if (settlesNow)
-        x_->waitUntil(kWindowManagerTimeoutMs, isThere);
+    if (!settlesNow)
+        return;
+    // A manager answers a move request with where the window is; when that
+    // is elsewhere (a tiling manager keeps its tile) it has refused the move.
+    // It may still have been the answer to an earlier request of ours, so the
+    // refusal stands only after a short settle.
+    using Clock = std::chrono::steady_clock;
+    std::optional<Clock::time_point> refusedAt;
+    x_->waitUntil(kWindowManagerTimeoutMs, [&] {
+        if (isThere())
+            return true;
+        const auto told = x_->lastToldCorner.find(w);
+        if (!managed || told == x_->lastToldCorner.end() || told->second.first <= toldBefore)
+            return false;
+        if (!refusedAt)
+            refusedAt = Clock::now();
+        return Clock::now() - *refusedAt >= std::chrono::milliseconds(kRefusedMoveSettleMs);
+    });
 }
 
 void X11WindowSystem::resizeOuter(WindowHandle window, int cx, int cy)

@@ -8,6 +8,9 @@
 
 #include <csignal>
 
+#include <QProcess>
+#include <QSettings>
+
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
@@ -228,6 +231,44 @@ TEST_F(RealSway, OurSwaybgShowsItWhereSwayIsNotAsked)
         previous = p.pid;
     }
     EXPECT_TRUE(processesInGroup(sway_, "swaybg").empty()) << "sway was not asked, yet drew";
+}
+
+TEST_F(RealSway, TheProgramClosedByTheCompositorSavesAndEndsAtOnce)
+{
+    // The native Wayland plugin; the toolkit's own teardown of the display
+    // could wait for ever after the close, so the program must not reach it.
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        TempDir config, runtime;
+        ::chmod(runtime.path().c_str(), 0700);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "wayland");
+        env.insert("WAYLAND_DISPLAY", QString::fromStdString(wayland_));
+        env.insert("SWAYSOCK", QString::fromStdString(ipc_));
+        env.insert("XDG_CONFIG_HOME", QString::fromStdString(config.path()));
+        env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.path()));
+        env.remove("DISPLAY");
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.setProcessChannelMode(QProcess::ForwardedChannels);
+        app.start(TAPISTO_EXE, {});
+        ASSERT_TRUE(app.waitForStarted(10000));
+        const std::string criteria = "[pid=" + std::to_string(app.processId()) + "]";
+        // Up once sway knows its window; "kill" is sway's close request.
+        ASSERT_TRUE(eventually([&] {
+            return runProcess({"swaymsg", "-s", ipc_, "-t", "get_tree"}, std::chrono::seconds(5))
+                       .out.find("\"pid\": " + std::to_string(app.processId())) != std::string::npos;
+        })) << "no window of the program";
+        runProcess({"swaymsg", "-s", ipc_, criteria + " kill"}, std::chrono::seconds(5));
+        const bool ended = app.waitForFinished(10000);
+        if (!ended)
+            app.kill(), app.waitForFinished(5000);
+        ASSERT_TRUE(ended) << "still running after the close";
+        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(app.exitCode(), 0);
+        QSettings ini(QString::fromStdString(config / "KWZ.ini"), QSettings::IniFormat);
+        EXPECT_EQ(ini.value("Tapisto/IntervalTime").toString(), "10");
+    }
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+#include "window_pixels.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QWidget>
+
+#include "core/conversions.h"
+#include "platform/screen_metrics.h"
+
+namespace tapisto {
+
+namespace {
+
+constexpr double kFarthest = 32000;
+
+int devicePixel(float twips, float twipsPerPixel, double ratio)
+{
+    if (!(twipsPerPixel > 0))
+        return 0;
+    const double device = double(twips) / double(twipsPerPixel) * ratio;
+    return roundToInt32(std::isnan(device) ? 0.0 : std::clamp(device, -kFarthest, kFarthest));
+}
+
+}  // namespace
+
+QPoint outerCornerPixels(const QWidget& window, float leftTwips, float topTwips, ScreenMetrics& screen)
+{
+    const double ratio = window.devicePixelRatioF();
+    return QPoint(devicePixel(leftTwips, screen.twipsPerPixelX(), ratio),
+                  devicePixel(topTwips, screen.twipsPerPixelY(), ratio));
+}
+
+}  // namespace tapisto
