@@ -4,6 +4,7 @@
 #include "platform/win32/win32_desktop.h"
 #include "platform/win32/win32_program_folder.h"
 #include "platform/win32/win32_screen_metrics.h"
+#include "platform/win32/win32_single_instance.h"
 #include "platform/win32/win32_system_info.h"
 
 #include "win32_test_support.h"
@@ -297,6 +298,26 @@ TEST(Win32Desktop, PutsTheBitmapOnTheDesktopByItsWideNameForTheSessionOnly)
         RegCloseKey(key);
     }
     EXPECT_NE(narrow(stored), dir / name);
+}
+
+}  // namespace
+}  // namespace tapisto
+
+
+namespace tapisto {
+namespace {
+
+TEST(Win32SingleInstance, OnlyTheFirstClaimOfTheSessionHolds)
+{
+    const std::wstring name = L"Local\\TapistoTest-" + std::to_wstring(GetCurrentProcessId());
+    auto first = std::make_unique<Win32SingleInstance>(name);
+    EXPECT_TRUE(first->claim());
+    EXPECT_TRUE(first->claim());  // claiming again keeps it
+    Win32SingleInstance second(name);
+    EXPECT_FALSE(second.claim());
+    first.reset();  // the first program ends
+    Win32SingleInstance third(name);
+    EXPECT_TRUE(third.claim());
 }
 
 }  // namespace
