@@ -1,5 +1,7 @@
 #include "platform/win32/win32_system_info.h"
 
+#include "platform/processor_type.h"
+
 #include <windows.h>
 
 namespace tapisto {
@@ -7,13 +9,8 @@ namespace tapisto {
 uint32_t Win32SystemInfo::processorType(unsigned architecture, unsigned level,
                                         uint32_t reportedType)
 {
-    if (architecture == PROCESSOR_ARCHITECTURE_INTEL || architecture == PROCESSOR_ARCHITECTURE_AMD64) {
-        if (level <= 3)
-            return 386;
-        if (level == 4)
-            return 486;
-        return 586;
-    }
+    if (architecture == PROCESSOR_ARCHITECTURE_INTEL || architecture == PROCESSOR_ARCHITECTURE_AMD64)
+        return processorTypeOfFamily(level);
     // Other processors keep the code Windows gives.
     return reportedType;
 }
