@@ -1,22 +1,26 @@
+// The program on Linux: Qt Widgets as the toolkit, X11 and the desktops'
+// own calls as the operating system. CMake builds this wiring for Linux.
+
 #include <QApplication>
 
 #include "app/command_line.h"
 #include "core/module1.h"
 #include "outside_close.h"
-#include "single_instance_wiring.h"
 #include "platform/linux/desktops/linux_desktop.h"
+#include "platform/linux/store/qt_settings_store.h"
 #include "platform/linux/system/linux_program_folder.h"
 #include "platform/linux/system/linux_system_info.h"
 #include "platform/linux/system/process_end.h"
-#include "platform/linux/x11/qt_cursor.h"
-#include "platform/qt/qt_event_loop.h"
-#include "platform/qt/qt_message_box.h"
-#include "platform/qt/qt_screen_metrics.h"
-#include "platform/linux/store/qt_settings_store.h"
 #include "platform/linux/system/system_clock.h"
 #include "platform/linux/system/system_random.h"
+#include "platform/linux/x11/qt_cursor.h"
 #include "platform/linux/x11/x11_window_system.h"
-#include "ui/main_window/fonts.h"
+#include "platform/qt/qt_event_loop.h"
+#include "platform/qt/qt_locale_format.h"
+#include "platform/qt/qt_message_box.h"
+#include "platform/qt/qt_screen_metrics.h"
+#include "platform/qt/qt_toolkit.h"
+#include "single_instance_wiring.h"
 #include "ui/main_window/form1.h"
 
 int main(int argc, char** argv)
@@ -27,7 +31,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // The main window ends the program itself, after saving.
     app.setQuitOnLastWindowClosed(false);
-    tapisto::registerFontSubstitutes();
+    tapisto::QtToolkit toolkit;
     // A second start hands over to the first and touches nothing.
     tapisto::SingleInstanceWiring instance;
     if (!instance.claim())
@@ -49,12 +53,15 @@ int main(int argc, char** argv)
     tapisto::Module1 module1;
 
     tapisto::X11WindowSystem windows;
-    tapisto::Form1 form1(module1, platform, windows);
-    messageBox.setParent(&form1);
+    tapisto::QtLocaleFormat locale;
+    tapisto::UiPlatform ui{toolkit, windows, locale};
+    tapisto::Form1 form1(module1, platform, ui);
+    QWidget& form1Widget = *tapisto::QtToolkit::widgetOf(form1.window());
+    messageBox.setParent(&form1Widget);
     messageBox.setWindowSystem(&windows);
     tapisto::OutsideClose outsideClose(form1, module1, platform);
-    instance.raiseOnRequest(form1);
+    instance.raiseOnRequest(form1Widget);
     form1.Form_Load();
     outsideClose.arm();
-    return app.exec();
+    return toolkit.run();
 }

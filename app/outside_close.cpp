@@ -2,11 +2,13 @@
 
 #include <QGuiApplication>
 #include <QSessionManager>
+#include <QWidget>
 
 #include "core/settings.h"
 #include "platform/linux/system/close_signals.h"
 #include "platform/linux/system/exit_watch.h"
 #include "platform/program_end.h"
+#include "platform/qt/qt_toolkit.h"
 #include "ui/main_window/form1.h"
 
 namespace tapisto {
@@ -23,10 +25,12 @@ struct OutsideClose::Parts {
 OutsideClose::OutsideClose(Form1& form, Module1& m, Platform& p)
     : parts_(std::make_unique<Parts>(form, m, p))
 {
-    QObject::connect(&parts_->closeSignals, &CloseSignals::received, &form, [&form](int) { form.closeFromOutside(); });
+    // The main window's widget, so nothing comes through once it is gone.
+    QObject* context = QtToolkit::widgetOf(form.window());
+    QObject::connect(&parts_->closeSignals, &CloseSignals::received, context, [&form](int) { form.closeFromOutside(); });
     // Qt asks before the session ends; the session may still go on, so the
     // window stays as it is.
-    QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, &form,
+    QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, context,
                      [&form, &m, &p](QSessionManager&) { SaveSettings(m, p, form); });
 }
 

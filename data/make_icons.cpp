@@ -11,7 +11,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "ui/common/program_icon.h"
+#include "platform/qt/program_icon.h"
 
 int main(int argc, char** argv)
 {

@@ -10,7 +10,7 @@ run=(xvfb xauth openbox x11-utils qt6-wayland)
 test=(libgtest-dev xvfb xauth openbox x11-utils x11-apps x11-xserver-utils wmctrl xdotool locales-all
       dbus dconf-gsettings-backend dconf-service gsettings-desktop-schemas libglib2.0-bin
       cinnamon-desktop-data mate-desktop-common xfconf libxfconf-0-3 sway swaybg grim
-      desktop-file-utils appstream man-db qt6-wayland dwm)
+      desktop-file-utils appstream man-db qt6-wayland dwm mingw-w64)
 bench=(feh hsetroot imagemagick time python3 xdotool)
 # The Windows build: mingw-w64 (posix threads), googletest's sources, and
 # wine (64-bit only) with its fonts to run the tests; xwd and wmctrl for the

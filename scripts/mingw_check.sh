@@ -15,24 +15,33 @@ flags=(-std=c++20 -Wall -Wextra -Werror -I. -DWIN32_LEAN_AND_MEAN -DNOMINMAX)
 mapfile -t sources < <(find core ui -name '*.cpp' | sort; echo platform/numbered_error.cpp)
 mapfile -t headers < <(find core ui platform/toolkit -name '*.h' | sort; ls platform/*.h)
 
-pids=()
-n=0
-for src in "${sources[@]}"; do
-  "$cxx" "${flags[@]}" -c "$src" -o "$out/$n.o" &
-  pids+=($!)
-  n=$((n + 1))
-  if [ ${#pids[@]} -ge 8 ]; then wait "${pids[0]}"; pids=("${pids[@]:1}"); fi
-done
-status=0
-for pid in "${pids[@]}"; do wait "$pid" || status=1; done
-[ $status -eq 0 ] || { echo "mingw_check: core/ or ui/ does not build for Windows" >&2; exit 1; }
+compile_source() {
+  "$cxx" "${flags[@]}" -c "$1" -o "$out/$2.o" || { echo "mingw_check: $1 does not build for Windows" >&2; return 1; }
+}
 
-for h in "${headers[@]}"; do
-  printf '#include <windows.h>\n#include "%s"\n' "$h" > "$out/before.cpp"
-  printf '#include "%s"\n#include <windows.h>\n' "$h" > "$out/after.cpp"
+check_header() {
+  printf '#include <windows.h>\n#include "%s"\n' "$1" > "$out/before$2.cpp"
+  printf '#include "%s"\n#include <windows.h>\n' "$1" > "$out/after$2.cpp"
   for order in before after; do
-    "$cxx" "${flags[@]}" -fsyntax-only "$out/$order.cpp" ||
-      { echo "mingw_check: $h with <windows.h> $order it" >&2; exit 1; }
+    "$cxx" "${flags[@]}" -fsyntax-only "$out/$order$2.cpp" ||
+      { echo "mingw_check: $1 with <windows.h> $order it" >&2; return 1; }
   done
-done
+}
+
+# Eight at a time.
+status=0
+pids=()
+run() {
+  "$@" &
+  pids+=($!)
+  if [ ${#pids[@]} -ge 8 ]; then
+    wait "${pids[0]}" || status=1
+    pids=("${pids[@]:1}")
+  fi
+}
+n=0
+for src in "${sources[@]}"; do run compile_source "$src" $((n++)); done
+for h in "${headers[@]}"; do run check_header "$h" $((n++)); done
+for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+[ $status -eq 0 ] || exit 1
 echo "mingw_check: ${#sources[@]} sources of core/ and ui/ and ${#headers[@]} headers build for Windows"

@@ -6,6 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh test
 ./scripts/build.sh
+# core/ and ui/ must also build for Windows, with mingw-w64.
+./scripts/mingw_check.sh
 (cd build && ctest --output-on-failure -j"$(nproc)" "$@")
 # The Windows build and its tests under wine, each in a wine prefix of its own.
 ./scripts/build-windows.sh

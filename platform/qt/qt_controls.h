@@ -6,23 +6,20 @@
 #include <type_traits>
 
 #include <QCheckBox>
-#include <QPointer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QWidget>
 
+#include "platform/qt/dir_list_box.h"
+#include "platform/qt/drive_list_box.h"
+#include "platform/qt/file_list_box.h"
+#include "platform/qt/gauge_panel.h"
+#include "platform/qt/mouse_label.h"
+#include "platform/qt/picture_box.h"
 #include "platform/toolkit/controls.h"
 
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-
 namespace tapisto {
-
-class MouseLabel;
-class QtDirListBox;
-class QtDriveListBox;
-class QtFileListBox;
-class QtGaugePanel;
-class QtPictureBox;
 
 // 0x00BBGGRR as Qt's colour.
 QColor colourOf(Colour bgr);

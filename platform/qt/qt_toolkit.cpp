@@ -3,7 +3,7 @@
 #include <QApplication>
 
 #include "platform/qt/qt_window.h"
-#include "ui/main_window/fonts.h"
+#include "platform/qt/fonts.h"
 
 namespace tapisto {
 

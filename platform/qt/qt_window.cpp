@@ -13,10 +13,10 @@
 #include "platform/qt/drive_list_box.h"
 #include "platform/qt/file_list_box.h"
 #include "platform/qt/qt_controls.h"
-#include "ui/common/mouse_label.h"
-#include "ui/common/picture_box.h"
-#include "ui/common/program_icon.h"
-#include "ui/main_window/gauge_panel.h"
+#include "platform/qt/mouse_label.h"
+#include "platform/qt/picture_box.h"
+#include "platform/qt/program_icon.h"
+#include "platform/qt/gauge_panel.h"
 
 namespace tapisto {
 

@@ -25,7 +25,7 @@
 #include "core/conversions.h"
 #include "platform/qt/dir_list_box.h"
 #include "platform/qt/file_list_box.h"
-#include "ui/main_window/fonts.h"
+#include "platform/qt/fonts.h"
 #include "e2e_support.h"
 #include "x11_probe.h"
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QWidget>
-
 #include "core/conversions.h"
 #include "platform/screen_metrics.h"
 
@@ -24,11 +22,10 @@ int devicePixel(float twips, float twipsPerPixel, double ratio)
 
 }  // namespace
 
-QPoint outerCornerPixels(const QWidget& window, float leftTwips, float topTwips, ScreenMetrics& screen)
+DevicePoint outerCornerPixels(double devicePixelRatio, float leftTwips, float topTwips, ScreenMetrics& screen)
 {
-    const double ratio = window.devicePixelRatioF();
-    return QPoint(devicePixel(leftTwips, screen.twipsPerPixelX(), ratio),
-                  devicePixel(topTwips, screen.twipsPerPixelY(), ratio));
+    return {devicePixel(leftTwips, screen.twipsPerPixelX(), devicePixelRatio),
+            devicePixel(topTwips, screen.twipsPerPixelY(), devicePixelRatio)};
 }
 
 }  // namespace tapisto

@@ -1,12 +1,7 @@
 #include "form2.h"
 
+#include <algorithm>
 #include <cstdlib>
-
-#include <QCloseEvent>
-#include <QIcon>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTimer>
 
 #include "core/conversions.h"
 #include "core/main_window.h"
@@ -14,16 +9,12 @@
 #include "core/wallpaper_table.h"
 #include "form2_layout.h"
 #include "platform/desktop.h"
-#include "platform/qt/dir_list_box.h"
-#include "platform/qt/drive_list_box.h"
-#include "platform/qt/file_list_box.h"
 #include "platform/message_box.h"
 #include "platform/numbered_error.h"
 #include "platform/program_end.h"
 #include "platform/program_folder.h"
 #include "platform/screen_metrics.h"
 #include "platform/window_system.h"
-#include "ui/common/picture_box.h"
 #include "ui/common/window_pixels.h"
 
 namespace tapisto {
@@ -37,50 +28,42 @@ const char* const kCountMessage = "表示出来るデータは1以上1024個以�
 
 }  // namespace
 
-Form2::Form2(Module1& m, Platform& p, WindowSystem& windows, MainWindow& owner, QWidget* ownerWidget)
-    : QDialog(ownerWidget, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_(m),
+Form2::Form2(Module1& m, Platform& p, UiPlatform& ui, MainWindow& owner, Window& ownerWindow)
+    : m_(m),
       p_(p),
-      windows_(windows),
-      owner_(owner)
+      windows_(ui.windows),
+      owner_(owner),
+      window_(ui.toolkit.makeWindow({"Form2", "Tapisto", WindowKind::Modal, &ownerWindow, false}))
 {
-    setObjectName("Form2");
-    setWindowTitle("Tapisto");
-    setWindowIcon(QIcon());  // none of its own, and not the main window's
-    setModal(true);
-    applyColours(this, kChooserBack, std::nullopt);
-    buildControls(this, form2Layout(), p_.screen, [this](const ControlRow& row, QWidget* parent) -> QWidget* {
-        switch (row.kind) {
-        case ControlKind::DriveList: return Drive1_ = new QtDriveListBox(parent);
-        case ControlKind::DirList: return Dir1_ = new QtDirListBox(parent);
-        default: return File1_ = new QtFileListBox(parent);
-        }
-    });
+    window_->setBackColour(kChooserBack);
+    controls_ = buildControls(*window_, form2Layout(), p_.screen);
     const float tx = p_.screen.twipsPerPixelX(), ty = p_.screen.twipsPerPixelY();
-    setFixedSize(twipsToPixels(kChooserClientWidthTwips, tx), twipsToPixels(kChooserClientHeightTwips, ty));
+    window_->setClientSize(twipsToPixels(kChooserClientWidthTwips, tx), twipsToPixels(kChooserClientHeightTwips, ty));
 
-    Text1_ = findChild<QLineEdit*>("Text1");
+    Drive1_ = &controls_.get<DriveListBox>("Drive1");
+    Dir1_ = &controls_.get<DirListBox>("Dir1");
+    File1_ = &controls_.get<FileListBox>("File1");
+    Text1_ = &controls_.get<TextBox>("Text1");
     Text1_->setReadOnly(true);
-    Picture1_ = findChild<QtPictureBox*>("Picture1");
-    const char* order[] = {"Drive1", "Dir1", "File1", "Text1", "Command1", "Command2", "Picture1"};
-    for (size_t i = 0; i + 1 < std::size(order); ++i)
-        setTabOrder(findChild<QWidget*>(order[i]), findChild<QWidget*>(order[i + 1]));
-    Picture1_->setFocusPolicy(Qt::TabFocus);
+    Picture1_ = &controls_.get<PictureBox>("Picture1");
+    std::vector<Control*> order;
+    for (const char* name : {"Drive1", "Dir1", "File1", "Text1", "Command1", "Command2", "Picture1"})
+        order.push_back(&controls_.get<Control>(name));
+    window_->setTabOrder(order);
     Drive1_->setChangeHandler([this] { Drive1_Change(); });
     Dir1_->setChangeHandler([this] { Dir1_Change(); });
-    connect(File1_, &QtFileListBox::mousePressed, this, &Form2::File1_MouseDown);
-    connect(findChild<QPushButton*>("Command1"), &QPushButton::clicked, this, &Form2::Command1_Click);
-    connect(findChild<QPushButton*>("Command2"), &QPushButton::clicked, this, &Form2::Command2_Click);
+    File1_->onMouseDown([this](int, int) { File1_MouseDown(); });
+    controls_.get<CommandButton>("Command1").onClick([this] { Command1_Click(); });
+    controls_.get<CommandButton>("Command2").onClick([this] { Command2_Click(); });
+    window_->onActivate([this] { Form_Activate(); });
+    // The chooser has no close box; a close from outside leaves it as
+    // "取り消し" does, so nothing half-chosen stays behind.
+    window_->onCloseRequest([this] { Command2_Click(); });
 }
 
 Form2::~Form2() = default;
 
-void Form2::showModal()
-{
-    // The activation runs once the chooser is up, as an activation event would.
-    QTimer::singleShot(0, this, &Form2::Form_Activate);
-    exec();
-}
+void Form2::showModal() { window_->showModal(); }
 
 [[noreturn]] void Form2::fail(int number)
 {
@@ -117,8 +100,9 @@ void Form2::Form_Activate()
     // 1. Below and right of the main window's corner.
     topTwips_ = owner_.topTwips() + 1500;
     leftTwips_ = owner_.leftTwips() + 200;
-    const QPoint corner = outerCornerPixels(*this, leftTwips_, topTwips_, p_.screen);
-    windows_.moveOuter(winId(), corner.x(), corner.y());
+    const WindowHandle handle = window_->handle();
+    const DevicePoint corner = outerCornerPixels(window_->devicePixelRatio(), leftTwips_, topTwips_, p_.screen);
+    windows_.moveOuter(handle, corner.x, corner.y);
     // 2-5.
     m_.SavedPathName = m_.settings.PathName;
     m_.SavedCount = m_.wallpapers.WallpaperCount;
@@ -143,7 +127,7 @@ void Form2::Form_Activate()
         }
     }
     m_.ChooserSyncing = 0;                                        // 7
-    const PixelRect outer = windows_.outerRect(winId());          // 8: outer size in pixels
+    const PixelRect outer = windows_.outerRect(handle);          // 8: outer size in pixels
     m_.WindowWidthPx = outer.width;
     m_.WindowHeightPx = outer.height;
     // 9. Once made topmost the chooser stays so on later visits: it is only
@@ -152,7 +136,7 @@ void Form2::Form_Activate()
     if (m_.settings.ConfFlag == 1)
         madeTopmost_ = true;
     if (madeTopmost_)
-        windows_.SetWindowPos(winId(), zorder::Topmost, corner.x(), corner.y(), m_.WindowWidthPx, m_.WindowHeightPx, 0);
+        windows_.SetWindowPos(handle, zorder::Topmost, corner.x, corner.y, m_.WindowWidthPx, m_.WindowHeightPx, 0);
 }
 
 void Form2::Dir1_Change()
@@ -160,7 +144,7 @@ void Form2::Dir1_Change()
     if (m_.ChooserSyncing == 0)
         m_.settings.PathName = Dir1_->list(Dir1_->listIndex());
     pointFile1AtPathName();
-    Text1_->setText(QString::fromStdString(m_.settings.PathName));
+    Text1_->setText(m_.settings.PathName);
     Picture1_->Cls();
     Picture1_->Print(File1_->listCount());
 }
@@ -193,7 +177,7 @@ void Form2::Command1_Click()
     }
     m_.wallpapers.CurrentIndex = static_cast<int16_t>(File1_->listIndex());
     LoadWallpaperTable(m_, *File1_);
-    hide();
+    window_->hide();
 }
 
 void Form2::Command2_Click()
@@ -201,20 +185,7 @@ void Form2::Command2_Click()
     m_.settings.PathName = m_.SavedPathName;
     m_.wallpapers.WallpaperCount = m_.SavedCount;
     ApplyWallpaper(m_, p_, m_.wallpapers.CurrentIndex);
-    hide();
-}
-
-void Form2::closeEvent(QCloseEvent* event)
-{
-    // The chooser has no close box; a close from outside leaves it as
-    // "取り消し" does, so nothing half-chosen stays behind.
-    event->ignore();
-    Command2_Click();
-}
-
-void Form2::reject()
-{
-    // Esc is not a cancel button here.
+    window_->hide();
 }
 
 }  // namespace tapisto

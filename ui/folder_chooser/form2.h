@@ -1,28 +1,24 @@
 #pragma once
 
-#include <QDialog>
+#include <memory>
 
 #include "core/module1.h"
-
-class QLineEdit;
+#include "platform/toolkit/toolkit.h"
+#include "ui/common/controls_builder.h"
 
 namespace tapisto {
 
-class QtDirListBox;
-class QtDriveListBox;
-class QtFileListBox;
 class MainWindow;
-class QtPictureBox;
-class WindowSystem;
 
 // The folder chooser: browses drives and directories, counts the bitmaps of
 // one, previews a bitmap on a press, and commits or cancels. Loaded once and
 // only hidden afterwards, so its lists keep their state between visits.
-class Form2 : public QDialog {
-    Q_OBJECT
+class Form2 {
 public:
-    Form2(Module1& m, Platform& p, WindowSystem& windows, MainWindow& owner, QWidget* ownerWidget);
-    ~Form2() override;
+    Form2(Module1& m, Platform& p, UiPlatform& ui, MainWindow& owner, Window& ownerWindow);
+    ~Form2();
+
+    Window& window() { return *window_; }
 
     // Shows the chooser modally; returns once it has hidden itself.
     void showModal();
@@ -36,10 +32,6 @@ public:
 
     float leftTwips() const { return leftTwips_; }
     float topTwips() const { return topTwips_; }
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 
 private:
     // Points File1 at PathName; a missing folder falls back to the program's
@@ -56,11 +48,13 @@ private:
     float topTwips_ = 0;
     bool madeTopmost_ = false;
 
-    QtDriveListBox* Drive1_ = nullptr;
-    QtDirListBox* Dir1_ = nullptr;
-    QtFileListBox* File1_ = nullptr;
-    QLineEdit* Text1_ = nullptr;
-    QtPictureBox* Picture1_ = nullptr;
+    std::unique_ptr<Window> window_;
+    Controls controls_;
+    DriveListBox* Drive1_ = nullptr;   // the drives
+    DirListBox* Dir1_ = nullptr;       // the open directory, its ancestors and subdirectories
+    FileListBox* File1_ = nullptr;     // the open directory's bitmaps
+    TextBox* Text1_ = nullptr;         // the chosen directory, read only
+    PictureBox* Picture1_ = nullptr;   // the number of bitmaps
 };
 
 }  // namespace tapisto

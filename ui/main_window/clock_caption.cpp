@@ -1,47 +1,26 @@
 #include "clock_caption.h"
 
+#include "platform/locale_format.h"
+
 namespace tapisto {
 
 namespace {
 
-// The first run of non-letter, non-space characters between two fields of a
-// format such as "M/d/yy" or "HH:mm".
-QString separatorOf(const QString& format, const QString& fallback)
+std::string twoDigits(int value)
 {
-    int i = 0;
-    while (i < format.size() && format[i].isLetter())
-        ++i;
-    QString separator;
-    while (i < format.size() && !format[i].isLetter() && format[i] != ' ' && format[i] != '\'')
-        separator += format[i++];
-    return separator.isEmpty() ? fallback : separator;
+    const int v = value < 0 ? -value : value;
+    return std::string(1, char('0' + v / 10 % 10)) + char('0' + v % 10);
 }
-
-QString twoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QChar('0')); }
 
 }  // namespace
 
-QString dateSeparator(const QLocale& locale)
+std::string clockCaption(const LocalDateTime& now, LocaleFormat& locale)
 {
-    return separatorOf(locale.dateFormat(QLocale::ShortFormat), QStringLiteral("/"));
-}
-
-QString timeSeparator(const QLocale& locale)
-{
-    return separatorOf(locale.timeFormat(QLocale::ShortFormat), QStringLiteral(":"));
-}
-
-QString clockCaption(const QDateTime& now, const QLocale& locale)
-{
-    const QDate d = now.date();
-    const QTime t = now.time();
-    const QString ds = dateSeparator(locale), ts = timeSeparator(locale);
-    const int hour12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
-    return QLatin1Char('\'') + twoDigits(d.year() % 100) + QLatin1Char(' ') + twoDigits(d.month()) + ds +
-           twoDigits(d.day()) + QStringLiteral(" (") + locale.dayName(d.dayOfWeek(), QLocale::ShortFormat) +
-           QStringLiteral(") ") + (t.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM")) +
-           QLatin1Char(' ') + twoDigits(hour12) + ts + twoDigits(t.minute()) + ts + twoDigits(t.second()) +
-           QStringLiteral("\u3000Tapisto");
+    const std::string ds = locale.dateSeparator(), ts = locale.timeSeparator();
+    const int hour12 = now.hour % 12 == 0 ? 12 : now.hour % 12;
+    return "'" + twoDigits(now.year % 100) + " " + twoDigits(now.month) + ds + twoDigits(now.day) + " (" +
+           locale.shortDayName(now.dayOfWeek) + ") " + (now.hour < 12 ? "AM" : "PM") + " " + twoDigits(hour12) + ts +
+           twoDigits(now.minute) + ts + twoDigits(now.second) + "\u3000Tapisto";
 }
 
 }  // namespace tapisto

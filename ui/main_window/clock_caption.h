@@ -1,17 +1,15 @@
 #pragma once
 
-#include <QDateTime>
-#include <QLocale>
-#include <QString>
+#include <string>
+
+#include "platform/clock.h"
 
 namespace tapisto {
 
+class LocaleFormat;
+
 // "'yy mm/dd (ddd) AM/PM hh:mm:ss" then a full-width space and "Tapisto",
 // with the locale's weekday abbreviation and date and time separators.
-QString clockCaption(const QDateTime& now, const QLocale& locale = QLocale());
-
-// The separators the locale writes between date and between time fields.
-QString dateSeparator(const QLocale& locale);
-QString timeSeparator(const QLocale& locale);
+std::string clockCaption(const LocalDateTime& now, LocaleFormat& locale);
 
 }  // namespace tapisto

@@ -2,31 +2,24 @@
 
 #include <memory>
 
-#include <QTimer>
-#include <QWidget>
-
 #include "core/main_window.h"
 #include "core/module1.h"
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QRadioButton;
+#include "platform/toolkit/toolkit.h"
+#include "ui/common/controls_builder.h"
+#include "ui/common/window_pixels.h"
 
 namespace tapisto {
 
-class QtFileListBox;
 class Form2;
-class WindowSystem;
-class QtGaugePanel;
 
 // The main window: a fixed tool window built from its layout table, driven
 // by the core's start-up, countdown and shut-down.
-class Form1 : public QWidget, public MainWindow {
-    Q_OBJECT
+class Form1 : public MainWindow {
 public:
-    Form1(Module1& m, Platform& p, WindowSystem& windows);
+    Form1(Module1& m, Platform& p, UiPlatform& ui);
     ~Form1() override;
+
+    Window& window() { return *window_; }
 
     // The load event: runs the whole start-up.
     void Form_Load();
@@ -77,19 +70,16 @@ public:
     void ChIcon() override;
     void ApplyTopmost(bool topmost) override;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-
 private:
     void buildControls();
     int px(float twips) const;
     int py(float twips) const;
     void placeWindow();
-    QPoint outerCorner() const;
+    void Form_Move();
+    DevicePoint outerCorner() const;
     int toDevice(double logical) const;
     double toLogical(int device) const;
-    uintptr_t handle() const { return uintptr_t(winId()); }
+    WindowHandle handle() const { return window_->handle(); }
     void setOuterWidthTwips(float width);
     void frameForCaption();
     void leaveMiniMode();
@@ -100,25 +90,29 @@ private:
     void openSettingsPanel();
     void acceptSettings();
     void pointFile1Back(const std::string& folder);
-    int16_t check1Value() const;
+    std::string nowCaption();
 
     Module1& m_;
     Platform& p_;
+    UiPlatform& ui_;
     WindowSystem& windows_;
     float leftTwips_ = 0;
     float topTwips_ = 0;
-    QPoint outerTarget_;
+    DevicePoint outerTarget_;
     bool decorated_ = true;
-    QTimer Timer1_;
 
-    QtGaugePanel* SSPanel1_ = nullptr;
-    QLabel* Label7_ = nullptr;
-    QLabel* Label5_[2] = {};
-    QLineEdit* Text1_ = nullptr;
-    QLineEdit* Text2_ = nullptr;
-    QCheckBox* Check1_ = nullptr;
-    QRadioButton* Option1_[2] = {};
-    QtFileListBox* File1_ = nullptr;
+    std::unique_ptr<Window> window_;
+    Controls controls_;
+    std::unique_ptr<Timer> Timer1_;
+
+    GaugePanel* SSPanel1_ = nullptr;     // the countdown gauge
+    Label* Label7_ = nullptr;            // the title, over the gauge in start-up mode
+    Label* Label5_[2] = {};              // the CPU type and the memory size
+    TextBox* Text1_ = nullptr;           // the wallpaper folder
+    TextBox* Text2_ = nullptr;           // the interval in minutes
+    CheckBox* Check1_ = nullptr;         // always on top
+    OptionButton* Option1_[2] = {};      // change at start-up / by time
+    FileListBox* File1_ = nullptr;       // the hidden list of the folder's bitmaps
     std::unique_ptr<Form2> Form2_;
 };
 

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "ui/common/control_table.h"
+#include "platform/toolkit/layout.h"
 
 namespace tapisto {
 

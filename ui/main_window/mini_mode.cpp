@@ -1,9 +1,6 @@
 // Mini mode, dragging the strip, and the mouse actions on the gauge and the
 // title label.
 
-#include <QDateTime>
-
-#include "clock_caption.h"
 #include "core/conversions.h"
 #include "core/countdown.h"
 #include "core/startup.h"
@@ -36,7 +33,7 @@ void Form1::ChIcon()
 void Form1::leaveMiniMode()
 {
     m_.settings.IconFlag = 0;
-    setCaption(clockCaption(QDateTime::currentDateTime()).toStdString());
+    setCaption(nowCaption());
     showReadout(true);
     setHeightTwips(kCompactHeightTwips);
     setOuterWidthTwips(kRestoredWidthTwips);
@@ -47,7 +44,7 @@ void Form1::showReadout(bool shown)
     // The strip's height reaches a few pixels into the "CPU"/"Memory" row;
     // the strip shows the gauge row only.
     for (const char* name : {"Label4_0", "Label4_1", "Label5_0", "Label5_1"})
-        findChild<QWidget*>(name)->setVisible(shown);
+        controls_.get<Control>(name).setVisible(shown);
 }
 
 void Form1::Label4_MouseDown(int /*Index*/, int /*Button*/, int Shift)

@@ -1,19 +1,12 @@
 // The settings panel of the main window: open, OK and the mode choice.
 
-#include <QCheckBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QRadioButton>
-
 #include "core/conversions.h"
 #include "core/countdown.h"
 #include "core/settings.h"
 #include "core/startup.h"
 #include "core/wallpaper_table.h"
 #include "form1.h"
-#include "gauge_panel.h"
 #include "platform/file_list.h"
-#include "platform/qt/file_list_box.h"
 #include "platform/message_box.h"
 #include "platform/numbered_error.h"
 #include "platform/program_end.h"
@@ -52,13 +45,13 @@ void Form1::acceptSettings()
 {
     // 1. The interval must be a number from 1 to 1200; other text (the empty
     // text included) gets the same message.
-    const std::optional<double> interval = textToNumber(Text2_->text().toStdString());
+    const std::optional<double> interval = textToNumber(Text2_->text());
     if (!interval || *interval < 1 || *interval > 1200) {
         p_.messageBox.show(kIntervalMessage, mb::Exclamation, std::string());
         return;
     }
     // 2-4. List the typed folder, remembering the one listed before.
-    m_.settings.PathName = Text1_->text().toStdString();
+    m_.settings.PathName = Text1_->text();
     const std::string remembered = File1_->path();
     try {
         File1_->setPath(m_.settings.PathName);
@@ -84,11 +77,11 @@ void Form1::acceptSettings()
     m_.settings.IntervalTime = roundToInt32(*interval);                // 7
     setHeightTwips(kCompactHeightTwips);                               // 8
     m_.SettingsOpen = 0;                                               // 9
-    if (Option1_[0]->isChecked())                                      // 10
+    if (Option1_[0]->value())                                      // 10
         m_.settings.Mode_Flag = 0;
-    else if (Option1_[1]->isChecked())
+    else if (Option1_[1]->value())
         m_.settings.Mode_Flag = 1;
-    m_.settings.ConfFlag = check1Value();                              // 11
+    m_.settings.ConfFlag = Check1_->value();                              // 11
     SaveSettings(m_, p_, *this);                                       // 12
     MeasureWindow(m_, p_, *this);                                      // 13
     if (m_.settings.ConfFlag == 1)
@@ -113,14 +106,14 @@ void Form1::acceptSettings()
 Form2& Form1::chooser()
 {
     if (!Form2_)
-        Form2_ = std::make_unique<Form2>(m_, p_, windows_, *this, this);
+        Form2_ = std::make_unique<Form2>(m_, p_, ui_, *this, *window_);
     return *Form2_;
 }
 
 void Form1::Command2_Click()
 {
     chooser().showModal();
-    Text1_->setText(QString::fromStdString(m_.settings.PathName));
+    Text1_->setText(m_.settings.PathName);
 }
 
 void Form1::Option1_Click(int Index)
@@ -129,15 +122,6 @@ void Form1::Option1_Click(int Index)
         Text2_->setEnabled(false);
     else if (Index == 1)
         Text2_->setEnabled(true);
-}
-
-int16_t Form1::check1Value() const
-{
-    switch (Check1_->checkState()) {
-    case Qt::Checked: return 1;
-    case Qt::PartiallyChecked: return 2;
-    default: return 0;
-    }
 }
 
 }  // namespace tapisto

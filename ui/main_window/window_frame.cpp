@@ -4,13 +4,10 @@
 
 #include <algorithm>
 
-#include <QMoveEvent>
-
 #include "core/conversions.h"
 #include "form1.h"
 #include "platform/screen_metrics.h"
 #include "platform/window_system.h"
-#include "ui/common/window_pixels.h"
 
 namespace tapisto {
 
@@ -29,32 +26,34 @@ void Form1::setTopTwips(float top)
 // The window system counts device pixels, the layout logical ones (twips /
 // twips per pixel); they differ by the device pixel ratio on a high-DPI
 // screen. Every value crosses between the two here and nowhere else.
-int Form1::toDevice(double logical) const { return roundToInt32(logical * devicePixelRatioF()); }
-double Form1::toLogical(int device) const { return device / devicePixelRatioF(); }
+int Form1::toDevice(double logical) const { return roundToInt32(logical * window_->devicePixelRatio()); }
+double Form1::toLogical(int device) const { return device / window_->devicePixelRatio(); }
 
-QPoint Form1::outerCorner() const { return outerCornerPixels(*this, leftTwips_, topTwips_, p_.screen); }
+DevicePoint Form1::outerCorner() const
+{
+    return outerCornerPixels(window_->devicePixelRatio(), leftTwips_, topTwips_, p_.screen);
+}
 
 void Form1::placeWindow()
 {
     outerTarget_ = outerCorner();
     // Before the first show the edges are only recorded; Show() places the
     // outer corner once the frame is known.
-    if (isVisible())
-        windows_.moveOuter(handle(), outerTarget_.x(), outerTarget_.y());
+    if (window_->visible())
+        windows_.moveOuter(handle(), outerTarget_.x, outerTarget_.y);
 }
 
-void Form1::moveEvent(QMoveEvent* event)
+void Form1::Form_Move()
 {
-    QWidget::moveEvent(event);
-    if (!isVisible())
+    if (!window_->visible())
         return;
     // Only a move made by someone else (the user through the window manager)
     // replaces the stored edges; ours keep their exact twips. The server's
-    // live rectangle is the judge: Qt's frame margins go stale when the
-    // frame changes.
+    // live rectangle is the judge: the toolkit's frame margins go stale when
+    // the frame changes.
     const PixelRect outer = windows_.outerRect(handle());
-    if (QPoint(outer.x, outer.y) != outerTarget_) {
-        outerTarget_ = QPoint(outer.x, outer.y);
+    if (DevicePoint{outer.x, outer.y} != outerTarget_) {
+        outerTarget_ = {outer.x, outer.y};
         leftTwips_ = float(toLogical(outer.x) * p_.screen.twipsPerPixelX());
         topTwips_ = float(toLogical(outer.y) * p_.screen.twipsPerPixelY());
     }
@@ -73,14 +72,18 @@ float Form1::heightTwips() const
 void Form1::setHeightTwips(float height)
 {
     const FrameExtents f = windows_.frameExtents(handle());
-    setFixedHeight(std::max(1, roundToInt32(double(height) / p_.screen.twipsPerPixelY() - toLogical(f.top + f.bottom))));
+    const int client =
+        std::max(1, roundToInt32(double(height) / p_.screen.twipsPerPixelY() - toLogical(f.top + f.bottom)));
+    window_->setClientSize(window_->clientWidth(), client);
     placeWindow();
 }
 
 void Form1::setOuterWidthTwips(float width)
 {
     const FrameExtents f = windows_.frameExtents(handle());
-    setFixedWidth(std::max(1, roundToInt32(double(width) / p_.screen.twipsPerPixelX() - toLogical(f.left + f.right))));
+    const int client =
+        std::max(1, roundToInt32(double(width) / p_.screen.twipsPerPixelX() - toLogical(f.left + f.right)));
+    window_->setClientSize(client, window_->clientHeight());
     placeWindow();
 }
 
@@ -90,19 +93,18 @@ void Form1::Show()
     windows_.makeToolWindow(h);
     windows_.requestFrameExtents(h);
     windows_.waitForFrameExtents(h, 1000);
-    show();
-    windows_.moveOuter(h, outerTarget_.x(), outerTarget_.y());
+    window_->show();
+    windows_.moveOuter(h, outerTarget_.x, outerTarget_.y);
     frameForCaption();
 }
 
 void Form1::setCaption(const std::string& caption)
 {
-    const QString title = QString::fromStdString(caption);
     // Each tick writes the caption; the window system only hears of changes.
-    if (title == windowTitle())
+    if (caption == window_->caption())
         return;
-    setWindowTitle(title);
-    if (isVisible())
+    window_->setCaption(caption);
+    if (window_->visible())
         frameForCaption();
 }
 
@@ -110,7 +112,7 @@ void Form1::frameForCaption()
 {
     // An empty caption with no control box shows no title bar: the frame
     // goes with it and comes back with a caption.
-    const bool decorated = !windowTitle().isEmpty();
+    const bool decorated = !window_->caption().empty();
     if (!decorated)
         windows_.clearTitle(handle());  // not the program's name in its place
     if (decorated != decorated_) {
@@ -122,8 +124,8 @@ void Form1::frameForCaption()
 
 void Form1::ApplyTopmost(bool topmost)
 {
-    const QPoint corner = outerCorner();
-    windows_.SetWindowPos(handle(), topmost ? zorder::Topmost : zorder::NoTopmost, corner.x(), corner.y(),
+    const DevicePoint corner = outerCorner();
+    windows_.SetWindowPos(handle(), topmost ? zorder::Topmost : zorder::NoTopmost, corner.x, corner.y,
                           toDevice(m_.WindowWidthPx), toDevice(m_.WindowHeightPx), 0);
 }
 

@@ -16,7 +16,7 @@
 #include "qt_wait.h"
 #include "tests/doubles/platform_doubles.h"
 #include "ui/folder_chooser/form2.h"
-#include "ui/main_window/form1.h"
+#include "tests/qt/ui/qt_forms.h"
 #include "x_reader.h"
 
 using namespace tapisto;
@@ -39,7 +39,7 @@ protected:
         fp.store.put("PathName", pics.path().toStdString());
         fp.store.put("ConfFlag", "1");
         fp.random.draws = {0.0f};
-        form = std::make_unique<Form1>(m, fp.platform, windows);
+        form = std::make_unique<QtForm1>(m, fp.platform, windows);
         form->Form_Load();
     }
 
@@ -48,8 +48,8 @@ protected:
     void visit(const std::function<void(xcb_window_t)>& whileOpen)
     {
         Form2& chooser = form->chooser();
-        QTimer::singleShot(0, &chooser, [&] {
-            const auto w = static_cast<xcb_window_t>(chooser.winId());
+        QTimer::singleShot(0, &widgetOf(chooser), [&] {
+            const auto w = static_cast<xcb_window_t>(widgetOf(chooser).winId());
             EXPECT_TRUE(wmtest::waitFor([&] { return x.managed(w) && x.viewable(w); }, kDeadlineMs));
             whileOpen(w);
             chooser.Command2_Click();
@@ -61,7 +61,7 @@ protected:
     FakePlatform fp;
     X11WindowSystem windows;
     Module1 m;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<QtForm1> form;
     wmtest::XReader x;
 };
 

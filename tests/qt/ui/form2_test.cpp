@@ -11,9 +11,9 @@
 #include "platform/qt/file_list_box.h"
 #include "tests/doubles/platform_doubles.h"
 #include "tests/doubles/recording_window_system.h"
-#include "ui/common/picture_box.h"
+#include "platform/qt/picture_box.h"
 #include "ui/folder_chooser/form2.h"
-#include "ui/main_window/form1.h"
+#include "qt_forms.h"
 
 using namespace tapisto;
 using namespace tapisto::testing;
@@ -28,7 +28,7 @@ struct ChooserWorld {
     FakePlatform fp;
     RecordingWindowSystem windows;
     Module1 m;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<QtForm1> form;
     Form2* chooser = nullptr;
 
     explicit ChooserWorld(const std::string& pathName = "pics")
@@ -44,7 +44,7 @@ struct ChooserWorld {
         fp.programFolder.folder = folder("own");
         fp.store.put("PathName", folder("pics"));
         fp.random.draws = {0.0f};
-        form = std::make_unique<Form1>(m, fp.platform, windows);
+        form = std::make_unique<QtForm1>(m, fp.platform, windows);
         form->Form_Load();
         chooser = &form->chooser();
         drive1()->setVolumeRoots({"/", folder("drive2")});
@@ -53,11 +53,11 @@ struct ChooserWorld {
     }
 
     std::string folder(const char* name) const { return root.filePath(name).toStdString(); }
-    QtDriveListBox* drive1() { return chooser->findChild<QtDriveListBox*>("Drive1"); }
-    QtDirListBox* dir1() { return chooser->findChild<QtDirListBox*>("Dir1"); }
-    QtFileListBox* file1() { return chooser->findChild<QtFileListBox*>("File1"); }
-    std::string text1() { return chooser->findChild<QLineEdit*>("Text1")->text().toStdString(); }
-    QString count() { return chooser->findChild<QtPictureBox*>("Picture1")->printed(); }
+    QtDriveListBox* drive1() { return widgetOf(*chooser).findChild<QtDriveListBox*>("Drive1"); }
+    QtDirListBox* dir1() { return widgetOf(*chooser).findChild<QtDirListBox*>("Dir1"); }
+    QtFileListBox* file1() { return widgetOf(*chooser).findChild<QtFileListBox*>("File1"); }
+    std::string text1() { return widgetOf(*chooser).findChild<QLineEdit*>("Text1")->text().toStdString(); }
+    QString count() { return widgetOf(*chooser).findChild<QtPictureBox*>("Picture1")->printed(); }
 };
 
 struct Chooser : ChooserWorld, ::testing::Test {};
@@ -226,17 +226,19 @@ TEST_F(Chooser, ADriveThatCannotBeOpenedChangesNothingElse)
 TEST_F(Chooser, BrowseFromThePanelCopiesTheFolderBack)
 {
     // Through the panel's button: the chooser hides at once here via Cancel.
-    QTimer::singleShot(0, chooser, [this] { QTimer::singleShot(0, chooser, &Form2::Command2_Click); });
+    QTimer::singleShot(0, &widgetOf(*chooser), [this] {
+        QTimer::singleShot(0, &widgetOf(*chooser), [this] { chooser->Command2_Click(); });
+    });
     form->Command2_Click();
     EXPECT_EQ(form->findChild<QLineEdit*>("Text1")->text().toStdString(), folder("pics"));
-    EXPECT_FALSE(chooser->isVisible());
+    EXPECT_FALSE(widgetOf(*chooser).isVisible());
 }
 
 TEST_F(Chooser, HasNoIconOfItsOwnNorTheMainWindows)
 {
-    ASSERT_FALSE(form->windowIcon().isNull());
-    EXPECT_TRUE(chooser->windowIcon().isNull());
-    chooser->winId();
-    ASSERT_NE(chooser->windowHandle(), nullptr);
-    EXPECT_TRUE(chooser->windowHandle()->icon().isNull());
+    ASSERT_FALSE(form->widget().windowIcon().isNull());
+    EXPECT_TRUE(widgetOf(*chooser).windowIcon().isNull());
+    widgetOf(*chooser).winId();
+    ASSERT_NE(widgetOf(*chooser).windowHandle(), nullptr);
+    EXPECT_TRUE(widgetOf(*chooser).windowHandle()->icon().isNull());
 }

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "ui/common/mouse_label.h"
+#include "platform/qt/mouse_label.h"
 
 namespace tapisto {
 

@@ -8,7 +8,7 @@
 #include "core/countdown.h"
 #include "tests/doubles/platform_doubles.h"
 #include "tests/doubles/recording_window_system.h"
-#include "ui/main_window/form1.h"
+#include "qt_forms.h"
 
 using namespace tapisto;
 using namespace tapisto::testing;
@@ -20,7 +20,7 @@ struct MiniWorld {
     FakePlatform fp;
     RecordingWindowSystem windows;
     Module1 m;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<QtForm1> form;
 
     explicit MiniWorld(bool mini = false)
     {
@@ -31,24 +31,24 @@ struct MiniWorld {
         fp.store.put("PathName", pics.path().toStdString());
         fp.store.put("IconFlag", mini ? "1" : "0");
         fp.random.draws = {0.0f};
-        form = std::make_unique<Form1>(m, fp.platform, windows);
+        form = std::make_unique<QtForm1>(m, fp.platform, windows);
         form->Form_Load();
         fp.desktop.calls.clear();
     }
 };
 
-enum class Control { Label4_0, Label4_1, Label5_0, Label5_1, Label7, SSPanel1 };
+enum class Target { Label4_0, Label4_1, Label5_0, Label5_1, Label7, SSPanel1 };
 enum class Outcome { Nothing, EntersMini, ChangesWallpaper, FallsDue, Restarts, Drags };
 
-void press(Form1& f, Control c, int button, int shift)
+void press(Form1& f, Target c, int button, int shift)
 {
     switch (c) {
-    case Control::Label4_0: f.Label4_MouseDown(0, button, shift); break;
-    case Control::Label4_1: f.Label4_MouseDown(1, button, shift); break;
-    case Control::Label5_0: f.Label5_MouseDown(0, button, shift); break;
-    case Control::Label5_1: f.Label5_MouseDown(1, button, shift); break;
-    case Control::Label7: f.Label7_MouseDown(button, shift); break;
-    case Control::SSPanel1: f.SSPanel1_MouseDown(button, shift); break;
+    case Target::Label4_0: f.Label4_MouseDown(0, button, shift); break;
+    case Target::Label4_1: f.Label4_MouseDown(1, button, shift); break;
+    case Target::Label5_0: f.Label5_MouseDown(0, button, shift); break;
+    case Target::Label5_1: f.Label5_MouseDown(1, button, shift); break;
+    case Target::Label7: f.Label7_MouseDown(button, shift); break;
+    case Target::SSPanel1: f.SSPanel1_MouseDown(button, shift); break;
     }
 }
 
@@ -57,30 +57,30 @@ void press(Form1& f, Control c, int button, int shift)
 TEST(MiniModeHandlers, PressesDoWhatTheirButtonAndModifiersSay)
 {
     const struct {
-        Control control;
+        Target control;
         int button, shift;
         bool mini;
         Outcome outcome;
     } cases[] = {
-        {Control::Label4_0, 1, 1, false, Outcome::EntersMini},
-        {Control::Label4_1, 2, 1, false, Outcome::EntersMini},
-        {Control::Label5_0, 4, 1, false, Outcome::EntersMini},
-        {Control::Label5_1, 1, 1, false, Outcome::EntersMini},
-        {Control::Label4_0, 1, 3, false, Outcome::Nothing},  // Shift with Ctrl is not Shift
-        {Control::Label5_1, 1, 0, false, Outcome::Nothing},
-        {Control::Label7, 2, 1, false, Outcome::ChangesWallpaper},
-        {Control::Label7, 2, 1, true, Outcome::ChangesWallpaper},
-        {Control::Label7, 2, 0, true, Outcome::Nothing},
-        {Control::Label7, 1, 0, false, Outcome::Nothing},  // a title bar moves it then
-        {Control::Label7, 1, 0, true, Outcome::Drags},
-        {Control::Label7, 1, 1, true, Outcome::Drags},
-        {Control::SSPanel1, 2, 1, false, Outcome::FallsDue},
-        {Control::SSPanel1, 2, 0, false, Outcome::Restarts},
-        {Control::SSPanel1, 2, 3, false, Outcome::Restarts},
-        {Control::SSPanel1, 2, 4, true, Outcome::Restarts},
-        {Control::SSPanel1, 1, 0, false, Outcome::Nothing},
-        {Control::SSPanel1, 1, 0, true, Outcome::Drags},
-        {Control::SSPanel1, 4, 0, true, Outcome::Nothing},
+        {Target::Label4_0, 1, 1, false, Outcome::EntersMini},
+        {Target::Label4_1, 2, 1, false, Outcome::EntersMini},
+        {Target::Label5_0, 4, 1, false, Outcome::EntersMini},
+        {Target::Label5_1, 1, 1, false, Outcome::EntersMini},
+        {Target::Label4_0, 1, 3, false, Outcome::Nothing},  // Shift with Ctrl is not Shift
+        {Target::Label5_1, 1, 0, false, Outcome::Nothing},
+        {Target::Label7, 2, 1, false, Outcome::ChangesWallpaper},
+        {Target::Label7, 2, 1, true, Outcome::ChangesWallpaper},
+        {Target::Label7, 2, 0, true, Outcome::Nothing},
+        {Target::Label7, 1, 0, false, Outcome::Nothing},  // a title bar moves it then
+        {Target::Label7, 1, 0, true, Outcome::Drags},
+        {Target::Label7, 1, 1, true, Outcome::Drags},
+        {Target::SSPanel1, 2, 1, false, Outcome::FallsDue},
+        {Target::SSPanel1, 2, 0, false, Outcome::Restarts},
+        {Target::SSPanel1, 2, 3, false, Outcome::Restarts},
+        {Target::SSPanel1, 2, 4, true, Outcome::Restarts},
+        {Target::SSPanel1, 1, 0, false, Outcome::Nothing},
+        {Target::SSPanel1, 1, 0, true, Outcome::Drags},
+        {Target::SSPanel1, 4, 0, true, Outcome::Nothing},
     };
     for (const auto& c : cases) {
         MiniWorld w(c.mini);

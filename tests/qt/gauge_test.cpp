@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-#include "ui/main_window/gauge_panel.h"
+#include "platform/qt/gauge_panel.h"
 
 using tapisto::QtGaugePanel;
 

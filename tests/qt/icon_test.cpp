@@ -12,7 +12,7 @@
 
 #include <cstdlib>
 
-#include "ui/common/program_icon.h"
+#include "platform/qt/program_icon.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 
 #include "tests/doubles/platform_doubles.h"
 #include "tests/doubles/recording_window_system.h"
-#include "ui/main_window/form1.h"
+#include "qt_forms.h"
 #include "ui/main_window/clock_caption.h"
-#include "ui/main_window/gauge_panel.h"
+#include "platform/qt/gauge_panel.h"
 
 using namespace tapisto;
 using namespace tapisto::testing;
@@ -38,7 +38,7 @@ struct Form1Fixture : ::testing::Test {
     }
 
     template <typename T>
-    T* child(Form1& form, const char* name)
+    T* child(QtForm1& form, const char* name)
     {
         T* w = form.findChild<T*>(name);
         EXPECT_NE(w, nullptr) << name;
@@ -53,7 +53,7 @@ TEST_F(Form1Fixture, StartUpFillsTheControls)
     fp.store.put("ConfFlag", "2");
     fp.store.put("IntervalTime", "25");
     fp.random.draws = {0.0f};
-    Form1 form(m, fp.platform, windows);
+    QtForm1 form(m, fp.platform, windows);
     form.Form_Load();
 
     EXPECT_EQ(m.wallpapers.WallpaperCount, 2);
@@ -75,7 +75,7 @@ TEST_F(Form1Fixture, StartUpFillsTheControls)
 TEST_F(Form1Fixture, StartUpModeShowsTheTitleOverTheGauge)
 {
     fp.store.put("Mode_Flag", "0");
-    Form1 form(m, fp.platform, windows);
+    QtForm1 form(m, fp.platform, windows);
     form.Form_Load();
     EXPECT_FALSE(child<QtGaugePanel>(form, "SSPanel1")->isVisible());
     EXPECT_TRUE(child<QLabel>(form, "Label7")->isVisible());
@@ -86,7 +86,7 @@ TEST_F(Form1Fixture, StartUpModeShowsTheTitleOverTheGauge)
 
 TEST_F(Form1Fixture, ACloseFromOutsideSavesTheSettingsThenEndsAtOnce)
 {
-    Form1 form(m, fp.platform, windows);
+    QtForm1 form(m, fp.platform, windows);
     form.Form_Load();
     EXPECT_THROW(form.closeFromOutside(), EndedAtOnce);
     EXPECT_EQ(fp.store.stored("PathName"), pics.path().toStdString());
@@ -98,7 +98,7 @@ TEST_F(Form1Fixture, ACloseFromOutsideSavesTheSettingsThenEndsAtOnce)
 TEST_F(Form1Fixture, TheCaptionIsBlankInMiniMode)
 {
     fp.store.put("IconFlag", "1");
-    Form1 form(m, fp.platform, windows);
+    QtForm1 form(m, fp.platform, windows);
     form.Form_Load();
     form.Timer1_Timer();
     EXPECT_EQ(form.windowTitle(), "");
@@ -126,15 +126,19 @@ TEST(ClockCaption, FormatsInstantsInTheLocale)
         {{2000, 1, 1}, {0, 0, 0}, ja, "'00 01/01 (土) AM 12:00:00"},
         {{2000, 1, 1}, {11, 59, 59}, de, "'00 01.01 (Sa.) AM 11:59:59"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(clockCaption(QDateTime(c.date, c.time), c.locale),
+    for (const auto& c : cases) {
+        QtLocaleFormat format(c.locale);
+        const LocalDateTime at{c.date.year(), c.date.month(), c.date.day(), c.time.hour(), c.time.minute(),
+                               c.time.second(), c.date.dayOfWeek()};
+        EXPECT_EQ(QString::fromStdString(clockCaption(at, format)),
                   QString::fromUtf8(c.caption) + QStringLiteral("\u3000Tapisto"))
             << c.caption;
+    }
 }
 
 TEST_F(Form1Fixture, ControlsStandWhereTheLayoutPutsThem)
 {
-    Form1 form(m, fp.platform, windows);
+    QtForm1 form(m, fp.platform, windows);
     const struct {
         const char* name;
         QRect pixels;  // twips / 15, half to even
@@ -214,7 +218,7 @@ TEST_F(Form1Fixture, FrameExtentsInDevicePixelsLeaveTheLogicalClientArea)
 {
     const int ratio = screenRatio();
     FramingWindowSystem framing(ratio);
-    Form1 form(m, fp.platform, framing);
+    QtForm1 form(m, fp.platform, framing);
     form.Form_Load();
     // 940 twips outer: 63 logical pixels less the 21 of title and bottom.
     EXPECT_EQ(form.height(), 42) << "device pixel ratio " << ratio;
@@ -252,7 +256,7 @@ TEST(Form1Position, FarOffPositionsAreClampedForEveryCaller)
             fp.store.put("PosX", c.stored);
             fp.store.put("PosY", c.stored);
             fp.store.put("ConfFlag", conf);
-            Form1 form(m, fp.platform, windows);
+            QtForm1 form(m, fp.platform, windows);
             form.Form_Load();
             form.Command3_Click(0);
             form.Command3_Click(1);  // the panel's OK: ApplyTopmost with 0 and 1 alike
@@ -274,7 +278,7 @@ TEST_F(Form1Fixture, AMemoryCaptionFitsItsLabel)
     for (const auto& [kilobytes, shrinks] : {std::pair{24680656ull, true}, {65536ull, false}}) {
         fp.systemInfo.totalPhys = kilobytes * 1024;
         Module1 fresh;
-        Form1 form(fresh, fp.platform, windows);
+        QtForm1 form(fresh, fp.platform, windows);
         form.Form_Load();
         auto* label = child<QLabel>(form, "Label5_1");
         const QString text = label->text();
@@ -302,13 +306,13 @@ TEST_F(Form1Fixture, TheMiniStripShowsTheGaugeRowOnly)
 {
     FramingWindowSystem framing(screenRatio());
     fp.store.put("IconFlag", "1");
-    Form1 form(m, fp.platform, framing);
+    QtForm1 form(m, fp.platform, framing);
     form.Form_Load();
     ASSERT_EQ(form.height(), 17);
     const auto shownInside = [&] {
         QStringList names;
         for (QWidget* child : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (child->isVisibleTo(&form) && child->geometry().intersects(form.rect()))
+            if (child->isVisibleTo(&form.widget()) && child->geometry().intersects(form.rect()))
                 names << child->objectName();
         return names;
     };
@@ -323,7 +327,7 @@ TEST_F(Form1Fixture, TheMiniStripShowsTheGaugeRowOnly)
 // font, not what the window or the frame around a control has.
 TEST_F(Form1Fixture, DefaultColoursAndFontsAreThePlatformsOwn)
 {
-    Form1 form(m, fp.platform, windows);
+    QtForm1 form(m, fp.platform, windows);
     const struct {
         const char* name;
         QPalette::ColorRole role;

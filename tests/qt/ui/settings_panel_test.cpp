@@ -11,8 +11,8 @@
 
 #include "tests/doubles/platform_doubles.h"
 #include "tests/doubles/recording_window_system.h"
-#include "ui/main_window/form1.h"
-#include "ui/main_window/gauge_panel.h"
+#include "qt_forms.h"
+#include "platform/qt/gauge_panel.h"
 
 using namespace tapisto;
 using namespace tapisto::testing;
@@ -26,7 +26,7 @@ struct PanelWorld {
     FakePlatform fp;
     RecordingWindowSystem windows;
     Module1 m;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<QtForm1> form;
 
     PanelWorld()
     {
@@ -38,7 +38,7 @@ struct PanelWorld {
             }
         }
         fp.store.put("PathName", folder("pics"));
-        form = std::make_unique<Form1>(m, fp.platform, windows);
+        form = std::make_unique<QtForm1>(m, fp.platform, windows);
         form->Form_Load();
         fp.store.writes = 0;
     }

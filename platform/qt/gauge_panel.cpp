@@ -4,7 +4,7 @@
 
 #include <QPainter>
 
-#include "ui/common/control_table.h"
+#include "platform/qt/qt_controls.h"
 
 namespace tapisto {
 
@@ -44,7 +44,7 @@ void QtGaugePanel::paintEvent(QPaintEvent*)
     painter.drawLine(all.topRight(), all.bottomRight());
     const QRect inner = all.adjusted(1, 1, -1, -1);
     const int filled = inner.width() * percent_ / 100;
-    painter.fillRect(QRect(inner.left(), inner.top(), filled, inner.height()), fromBgr(bgr_));
+    painter.fillRect(QRect(inner.left(), inner.top(), filled, inner.height()), colourOf(bgr_));
 }
 
 }  // namespace tapisto

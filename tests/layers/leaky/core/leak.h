@@ -1,0 +1,4 @@
+// Core code that takes a toolkit header: the check must refuse it.
+#pragma once
+
+#include <QString>
