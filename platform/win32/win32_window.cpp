@@ -243,6 +243,12 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MOVE:
         ControlCore::run(move_);
         return 0;
+    case WM_GETMINMAXINFO:
+        // The window's sizes are the program's (the strip is 17 pixels
+        // high); Windows would hold an overlapped window to its minimum
+        // tracking size.
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {1, 1};
+        return 0;
     case WM_COMMAND:
         // Enter and Esc arrive as IDOK and IDCANCEL: no button is the
         // window's default or cancel button.

@@ -341,6 +341,12 @@ TEST_F(ToolkitTest, WithoutDecorationTheTitleGoesAndTheOuterCornerStays)
     EXPECT_EQ(windows.frameExtents(form->handle()), framed);
     windows.clearTitle(form->handle());
     EXPECT_EQ(form->caption(), "");
+
+    // The strip: smaller than Windows' smallest window.
+    windows.setDecorated(form->handle(), false);
+    form->setClientSize(154, 15);
+    EXPECT_EQ(form->clientHeight(), 15);
+    EXPECT_EQ(windows.outerRect(form->handle()).height, 17);
 }
 
 class ListControlsTest : public ToolkitTest {

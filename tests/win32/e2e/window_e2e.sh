@@ -31,8 +31,14 @@ find_clock() {
 wait_for 60 find_clock || fail "no window with the clock caption: $(wmctrl -l)"
 echo "caption: $(xdotool getwindowname "$window")"
 
-# "CPU" is at 36, 216 twips: 2, 14 pixels into the client area.
-xdotool mousemove --window "$window" 20 20 keydown shift click 1 keyup shift
+# "CPU" is at 36, 216 twips: 2 to 62, 14 to 27 pixels into the client area,
+# whose bottom is the window's (less its border); wine's X window holds the
+# title bar too.
+# Wine takes the Shift state from its own keyboard events: the window gets
+# the focus first.
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove --window "$window" 20 $((HEIGHT - 22)) keydown shift click 1 keyup shift
 is_strip() {
   local name w h
   name=$(xdotool getwindowname "$window") || return 1
