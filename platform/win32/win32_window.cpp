@@ -56,10 +56,14 @@ Win32Window::Win32Window(const WindowSpec& spec)
     if (spec.owner)
         owner_ = reinterpret_cast<HWND>(spec.owner->handle());
     hwnd_ = CreateWindowExW(ToolExStyle, WindowClass, widen(spec.caption).c_str(), ToolStyle,
-                            CW_USEDEFAULT, CW_USEDEFAULT, 200, 100, owner_, nullptr,
+                            0, 0, 200, 100, owner_, nullptr,
                             GetModuleHandleW(nullptr), nullptr);
-    if (hwnd_)
+    if (hwnd_) {
         SetPropW(hwnd_, WindowProperty, this);
+        RECT r{};
+        GetWindowRect(hwnd_, &r);
+        lastCorner_ = {r.left, r.top};
+    }
 }
 
 Win32Window::~Win32Window()
@@ -240,9 +244,17 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam)
         if (wParam)
             ControlCore::run(close_);
         return 0;
-    case WM_MOVE:
-        ControlCore::run(move_);
+    case WM_MOVE: {
+        // Only a real move: Windows also sends WM_MOVE when a window is
+        // first shown, at the place it already had.
+        RECT r{};
+        GetWindowRect(hwnd_, &r);
+        if (r.left != lastCorner_.x || r.top != lastCorner_.y) {
+            lastCorner_ = {r.left, r.top};
+            ControlCore::run(move_);
+        }
         return 0;
+    }
     case WM_GETMINMAXINFO:
         // The window's sizes are the program's (the strip is 17 pixels
         // high); Windows would hold an overlapped window to its minimum

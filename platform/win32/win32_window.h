@@ -63,6 +63,7 @@ private:
     Colour back_ = 0;
     bool hasBack_ = false;
     bool modalRunning_ = false;
+    ::POINT lastCorner_{};  // the outer corner the move handler last saw
     std::function<void()> activate_, close_, move_;
     std::vector<std::unique_ptr<ControlCore>> controls_;
 };

@@ -313,6 +313,19 @@ TEST_F(ToolkitTest, AModalWindowDisablesItsOwnerUntilItIsHidden)
     EXPECT_EQ(activations, 2);
 }
 
+TEST_F(ToolkitTest, OnlyARealMoveRunsTheMoveHandler)
+{
+    int moves = 0;
+    form->onMove([&] { ++moves; });
+    form->show();  // Windows sends WM_MOVE here, at the place it had
+    EXPECT_EQ(moves, 0);
+    windows.moveOuter(form->handle(), 100, 50);
+    EXPECT_EQ(moves, 1);
+    windows.moveOuter(form->handle(), 100, 50);
+    SendMessageW(hwnd(), WM_MOVE, 0, 0);
+    EXPECT_EQ(moves, 1);
+}
+
 TEST_F(ToolkitTest, TopmostIsGivenAndTakenAtTheRectangleGiven)
 {
     form->show();

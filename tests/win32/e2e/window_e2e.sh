@@ -54,18 +54,16 @@ wmctrl -i -c "$window" || fail "wmctrl could not close the window"
 ended() { ! kill -0 "$program" 2>/dev/null; }
 wait_for 30 ended || fail "the program did not end after the close"
 
+# The window stayed where the defaults put it (100, 100 twips); the strip
+# keeps its outer corner.
 declare -A expected=([PathName]="$(winpath "$work")" [IntervalTime]=10 [Mode_Flag]=1
-                     [ConfFlag]=0 [IconFlag]=1)
+                     [PosX]=100 [PosY]=100 [ConfFlag]=0 [IconFlag]=1)
 failed=0
 for key in PathName IntervalTime Mode_Flag PosX PosY ConfFlag IconFlag; do
   value=$(reg_value "$key")
   type=$("$WINE" reg query 'HKCU\Software\KWZ\Tapisto' /v "$key" 2>/dev/null | tr -d '\r' | awk -v n="$key" '$1 == n { print $2 }')
   echo "$key = $value ($type)"
   [ "$type" = REG_SZ ] || { echo "FAIL: $key is not a REG_SZ text" >&2; failed=1; }
-  if [ -n "${expected[$key]+set}" ]; then
-    [ "$value" = "${expected[$key]}" ] || { echo "FAIL: $key is '$value', not '${expected[$key]}'" >&2; failed=1; }
-  else
-    [[ "$value" =~ ^-?[0-9]+(\.[0-9]+)?$ ]] || { echo "FAIL: $key is '$value', not a number" >&2; failed=1; }
-  fi
+  [ "$value" = "${expected[$key]}" ] || { echo "FAIL: $key is '$value', not '${expected[$key]}'" >&2; failed=1; }
 done
 [ $failed = 0 ] || exit 1
