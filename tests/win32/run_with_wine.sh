@@ -52,13 +52,16 @@ make_template() {
   for face in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif" "Segoe UI"; do
     reg "$link" /v "$face" /t REG_MULTI_SZ /d 'NotoSansCJK-Regular.ttc,Noto Sans CJK JP'
   done
+  # A Japanese user's interface font, which wine does not have.
+  reg 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
+    /v "MS UI Gothic" /d 'Noto Sans CJK JP'
   env WINEPREFIX="$tmp" "$wineserver" -w
   echo "$template_version" >"$tmp/tapisto-template"
   rm -rf "$template"
   mv -T "$tmp" "$template" 2>/dev/null || rm -rf "$tmp"
 }
 # Raised whenever make_template changes, so an older template is made anew.
-template_version=3
+template_version=4
 (
   flock 9
   [ "$(cat "$template/tapisto-template" 2>/dev/null)" = "$template_version" ] || make_template
