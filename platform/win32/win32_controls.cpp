@@ -291,7 +291,9 @@ void Win32PictureBox::Cls()
 
 void Win32PictureBox::Print(int number)
 {
-    printed_ += (number < 0 ? "" : " ") + std::to_string(number);
+    if (number >= 0)
+        printed_ += ' ';
+    printed_ += std::to_string(number);
     repaint();
 }
 

@@ -1,7 +1,6 @@
 #include "platform/win32/win32_process_end.h"
 
 #include <cstdio>
-#include <iostream>
 
 #include <windows.h>
 
@@ -9,8 +8,7 @@ namespace tapisto {
 
 void Win32ProcessEnd::endNow()
 {
-    std::cout.flush();
-    std::cerr.flush();
+    // The program writes no streams of its own; C's are flushed all the same.
     std::fflush(nullptr);
     ExitProcess(0);
 }
