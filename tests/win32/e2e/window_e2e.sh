@@ -1,8 +1,8 @@
 #!/bin/bash
 # tapisto.exe as an X window under openbox, without a virtual desktop: the
 # caption becomes the clock, Shift with a click on "CPU" gives the strip
-# without title, and a close from outside (wmctrl -c) saves the seven keys
-# in the registry.
+# without title, the strip follows a drag, and a close from outside
+# (wmctrl -c) saves the seven keys in the registry.
 # Usage (from CTest): window_e2e.sh TAPISTO_EXE
 set -u
 . "$(dirname "$0")/e2e_lib.sh"
@@ -50,14 +50,30 @@ is_strip() {
 wait_for 20 is_strip || fail "no strip: '$(xdotool getwindowname "$window")' $(xdotool getwindowgeometry "$window")"
 echo "strip: $(xdotool getwindowgeometry "$window" | tail -1)"
 
+# A drag of the strip by its gauge: the window follows the pointer and keeps
+# the offset it was grabbed at.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+x0=$X y0=$Y
+xdotool mousemove --window "$window" 20 8 mousedown 1
+for step in 1 2 3 4 5; do
+  xdotool mousemove_relative -- 10 8
+done
+xdotool mouseup 1
+moved() {
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  [ "$X" = $((x0 + 50)) ] && [ "$Y" = $((y0 + 40)) ]
+}
+wait_for 10 moved || fail "the drag left the strip at $X,$Y, not $((x0 + 50)),$((y0 + 40))"
+echo "dragged to $X,$Y"
+
 wmctrl -i -c "$window" || fail "wmctrl could not close the window"
 ended() { ! kill -0 "$program" 2>/dev/null; }
 wait_for 30 ended || fail "the program did not end after the close"
 
-# The window stayed where the defaults put it (100, 100 twips); the strip
-# keeps its outer corner.
+# The window started where the defaults put it (100, 100 twips); the drag
+# moved it by 50, 40 pixels of 15 twips.
 declare -A expected=([PathName]="$(winpath "$work")" [IntervalTime]=10 [Mode_Flag]=1
-                     [PosX]=100 [PosY]=100 [ConfFlag]=0 [IconFlag]=1)
+                     [PosX]=850 [PosY]=700 [ConfFlag]=0 [IconFlag]=1)
 failed=0
 for key in PathName IntervalTime Mode_Flag PosX PosY ConfFlag IconFlag; do
   value=$(reg_value "$key")
