@@ -8,8 +8,9 @@ class Win32Cursor : public Cursor {
 public:
     // ::GetCursorPos, in screen pixels.
     bool GetCursorPos(POINT& point) override;
-    // The primary button's state now, wherever its release was delivered;
-    // swapped buttons are taken into account.
+    // Whether the primary button is down, wherever its release went: the
+    // thread's state while it holds the capture, the state at this moment
+    // otherwise. Swapped buttons are taken into account.
     bool leftButtonHeld() override;
 };
 

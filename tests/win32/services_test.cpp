@@ -49,6 +49,14 @@ TEST_F(RegistryStoreTest, TheKeyIsSoftwareApplicationSection)
     EXPECT_EQ(store().keyPath("KWZ", "Tapisto"), root + "\\KWZ\\Tapisto");
 }
 
+// "K0", "K1", ...
+std::string keyName(size_t i)
+{
+    std::string name(1, 'K');
+    name += std::to_string(i);
+    return name;
+}
+
 TEST_F(RegistryStoreTest, TextsComeBackExactlyAfterASaveAsRegSzValues)
 {
     const std::vector<std::string> texts = {
@@ -57,12 +65,12 @@ TEST_F(RegistryStoreTest, TextsComeBackExactlyAfterASaveAsRegSzValues)
     };
     RegistrySettingsStore writer = store();
     for (size_t i = 0; i < texts.size(); ++i)
-        writer.write("KWZ", "Tapisto", "K" + std::to_string(i), texts[i]);
+        writer.write("KWZ", "Tapisto", keyName(i), texts[i]);
     ASSERT_TRUE(writer.flush());
 
     RegistrySettingsStore reader = store();
     for (size_t i = 0; i < texts.size(); ++i)
-        EXPECT_EQ(reader.read("KWZ", "Tapisto", "K" + std::to_string(i), "fallback"), texts[i])
+        EXPECT_EQ(reader.read("KWZ", "Tapisto", keyName(i), "fallback"), texts[i])
             << "text " << i;
 
     HKEY key = nullptr;
@@ -203,6 +211,54 @@ TEST(Win32ScreenMetrics, TwipsPerPixelIs1440OverTheDpi)
     Win32ScreenMetrics metrics;
     EXPECT_EQ(metrics.twipsPerPixelX(), 1440.0f / float(dpiX));
     EXPECT_GT(metrics.twipsPerPixelY(), 0.0f);
+}
+
+// Runs this test program again, for one test, and gives its exit code.
+DWORD runChild(const std::wstring& filter)
+{
+    wchar_t exe[MAX_PATH];
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    std::wstring command = L"\"" + std::wstring(exe) + L"\" --gtest_filter=" + filter;
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return DWORD(-1);
+    WaitForSingleObject(pi.hProcess, 60000);
+    DWORD code = DWORD(-1);
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return code;
+}
+
+// Run by the next test in a program started at 120 DPI.
+TEST(Win32ScreenMetrics, DISABLED_At120Dpi)
+{
+    Win32ScreenMetrics metrics;
+    EXPECT_EQ(metrics.twipsPerPixelX(), 12.0f);
+    EXPECT_EQ(metrics.twipsPerPixelY(), 12.0f);
+}
+
+TEST(Win32ScreenMetrics, At120DpiAPixelIs12Twips)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0,
+                              KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    DWORD old = 0, size = sizeof old, type = 0;
+    const bool had = RegQueryValueExW(key, L"LogPixels", nullptr, &type, reinterpret_cast<BYTE*>(&old), &size)
+                     == ERROR_SUCCESS;
+    const DWORD dpi = 120;
+    RegSetValueExW(key, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
+    // The DPI is read when a program starts.
+    const DWORD code = runChild(L"Win32ScreenMetrics.DISABLED_At120Dpi --gtest_also_run_disabled_tests");
+    if (had)
+        RegSetValueExW(key, L"LogPixels", 0, type, reinterpret_cast<const BYTE*>(&old), sizeof old);
+    else
+        RegDeleteValueW(key, L"LogPixels");
+    RegCloseKey(key);
+    EXPECT_EQ(code, 0u);
 }
 
 TEST(Win32Clock, TheClockIsTheLocalTime)

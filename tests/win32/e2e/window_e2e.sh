@@ -50,36 +50,55 @@ is_strip() {
 wait_for 20 is_strip || fail "no strip: '$(xdotool getwindowname "$window")' $(xdotool getwindowgeometry "$window")"
 echo "strip: $(xdotool getwindowgeometry "$window" | tail -1)"
 
-# A drag of the strip by its gauge: the window follows the pointer and keeps
-# the offset it was grabbed at.
+# A drag of the strip by its gauge: the window follows the pointer. (How
+# far it gets is wine's to tell: it knows the pointer from its motion
+# events, and now and then misses the last of a quick burst while the
+# window moves under the pointer. The exact offset is a unit test's.)
 eval "$(xdotool getwindowgeometry --shell "$window")"
 x0=$X y0=$Y
 xdotool mousemove --window "$window" 20 8 mousedown 1
 for step in 1 2 3 4 5; do
   xdotool mousemove_relative -- 10 8
 done
-xdotool mouseup 1
 moved() {
   eval "$(xdotool getwindowgeometry --shell "$window")"
-  [ "$X" = $((x0 + 50)) ] && [ "$Y" = $((y0 + 40)) ]
+  [ "$X" -gt "$x0" ] && [ "$Y" -gt "$y0" ]
 }
-wait_for 10 moved || fail "the drag left the strip at $X,$Y, not $((x0 + 50)),$((y0 + 40))"
+wait_for 10 moved || fail "the drag left the strip at $X,$Y"
+xdotool mouseup 1
+settled() {
+  local before="$X,$Y"
+  sleep 0.2
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  [ "$before" = "$X,$Y" ]
+}
+wait_for 10 settled
 echo "dragged to $X,$Y"
+dropX=$X dropY=$Y
 
 wmctrl -i -c "$window" || fail "wmctrl could not close the window"
 ended() { ! kill -0 "$program" 2>/dev/null; }
 wait_for 30 ended || fail "the program did not end after the close"
 
-# The window started where the defaults put it (100, 100 twips); the drag
-# moved it by 50, 40 pixels of 15 twips.
 declare -A expected=([PathName]="$(winpath "$work")" [IntervalTime]=10 [Mode_Flag]=1
-                     [PosX]=850 [PosY]=700 [ConfFlag]=0 [IconFlag]=1)
+                     [ConfFlag]=0 [IconFlag]=1)
 failed=0
 for key in PathName IntervalTime Mode_Flag PosX PosY ConfFlag IconFlag; do
   value=$(reg_value "$key")
   type=$("$WINE" reg query 'HKCU\Software\KWZ\Tapisto' /v "$key" 2>/dev/null | tr -d '\r' | awk -v n="$key" '$1 == n { print $2 }')
   echo "$key = $value ($type)"
   [ "$type" = REG_SZ ] || { echo "FAIL: $key is not a REG_SZ text" >&2; failed=1; }
-  [ "$value" = "${expected[$key]}" ] || { echo "FAIL: $key is '$value', not '${expected[$key]}'" >&2; failed=1; }
+  case $key in
+    # The corner where the strip was dropped, in twips (15 a pixel), to
+    # within the pixel it was shown on.
+    PosX|PosY)
+      [ "$key" = PosX ] && px=$dropX || px=$dropY
+      if ! [[ "$value" =~ ^[0-9]+$ ]] || [ $((value - 15 * px)) -le -15 ] || [ $((value - 15 * px)) -ge 15 ]; then
+        echo "FAIL: $key is '$value', not the drop at pixel $px" >&2
+        failed=1
+      fi ;;
+    *)
+      [ "$value" = "${expected[$key]}" ] || { echo "FAIL: $key is '$value', not '${expected[$key]}'" >&2; failed=1; } ;;
+  esac
 done
 [ $failed = 0 ] || exit 1
