@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh build|run|test|bench|package|windows ...
 set -euo pipefail
 
-build=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
+build=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libglib2.0-dev
        libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-image0-dev
        fonts-noto-cjk fonts-dejavu-core fonts-liberation)
 run=(xvfb xauth openbox x11-utils qt6-wayland)

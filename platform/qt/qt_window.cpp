@@ -1,9 +1,7 @@
 #include "platform/qt/qt_window.h"
 
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QMoveEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -42,50 +40,6 @@ constexpr Qt::WindowFlags kToolFlags = Qt::Tool | Qt::CustomizeWindowHint | Qt::
 constexpr Qt::WindowFlags kDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 
 }  // namespace
-
-QtToolWidget::QtToolWidget(QtWindowEvents& events, QWidget* parent, Qt::WindowFlags flags)
-    : QWidget(parent, flags), events_(events)
-{
-}
-
-void QtToolWidget::closeEvent(QCloseEvent* event)
-{
-    event->ignore();
-    if (events_.closeRequest)
-        events_.closeRequest();
-}
-
-void QtToolWidget::moveEvent(QMoveEvent* event)
-{
-    QWidget::moveEvent(event);
-    if (events_.moved)
-        events_.moved();
-}
-
-QtDialogWidget::QtDialogWidget(QtWindowEvents& events, QWidget* parent, Qt::WindowFlags flags)
-    : QDialog(parent, flags), events_(events)
-{
-    setModal(true);
-}
-
-void QtDialogWidget::closeEvent(QCloseEvent* event)
-{
-    event->ignore();
-    if (events_.closeRequest)
-        events_.closeRequest();
-}
-
-void QtDialogWidget::moveEvent(QMoveEvent* event)
-{
-    QDialog::moveEvent(event);
-    if (events_.moved)
-        events_.moved();
-}
-
-void QtDialogWidget::reject()
-{
-    // Esc is not a cancel button here.
-}
 
 QtWindow::QtWindow(const WindowSpec& spec, QWidget* owner)
 {

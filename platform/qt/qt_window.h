@@ -4,7 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include <QCloseEvent>
 #include <QDialog>
+#include <QMoveEvent>
 #include <QPointer>
 #include <QWidget>
 
@@ -18,33 +20,46 @@ struct QtWindowEvents {
     std::function<void()> moved;
 };
 
-// A top-level QWidget that reports its close and move events.
-class QtToolWidget : public QWidget {
-    Q_OBJECT
+// A top-level widget that hands its close and move events to the handlers.
+template <typename Base>
+class QtReportingWidget : public Base {
 public:
-    QtToolWidget(QtWindowEvents& events, QWidget* parent, Qt::WindowFlags flags);
+    QtReportingWidget(QtWindowEvents& events, QWidget* parent, Qt::WindowFlags flags)
+        : Base(parent, flags), events_(events)
+    {
+    }
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->ignore();
+        if (events_.closeRequest)
+            events_.closeRequest();
+    }
+    void moveEvent(QMoveEvent* event) override
+    {
+        Base::moveEvent(event);
+        if (events_.moved)
+            events_.moved();
+    }
 
 private:
     QtWindowEvents& events_;
 };
 
-// The same as a dialog, for the modal run; Esc closes nothing.
-class QtDialogWidget : public QDialog {
-    Q_OBJECT
+using QtToolWidget = QtReportingWidget<QWidget>;
+
+// The same as a modal dialog; Esc closes nothing.
+class QtDialogWidget : public QtReportingWidget<QDialog> {
 public:
-    QtDialogWidget(QtWindowEvents& events, QWidget* parent, Qt::WindowFlags flags);
+    QtDialogWidget(QtWindowEvents& events, QWidget* parent, Qt::WindowFlags flags)
+        : QtReportingWidget(events, parent, flags)
+    {
+        setModal(true);
+    }
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void reject() override;
-
-private:
-    QtWindowEvents& events_;
+    void reject() override {}
 };
 
 class QtWindow : public Window {

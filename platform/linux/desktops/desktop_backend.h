@@ -40,7 +40,8 @@ DesktopKind chooseDesktop(const DesktopEnvironment& env);
 const char* desktopKindName(DesktopKind kind);
 
 struct DesktopBackendOptions {
-    // Bounds one whole setWallpaper call, every tool it runs included.
+    // Bounds one whole setWallpaper call: every call to the desktop and the
+    // swaybg it may start included.
     std::chrono::milliseconds timeout{4000};
     // Where names made for the desktop live (Plasma keeps pointing at them
     // across logins). Empty: $XDG_DATA_HOME/tapisto, else ~/.local/share/tapisto.

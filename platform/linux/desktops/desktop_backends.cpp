@@ -1,16 +1,25 @@
 #include "platform/linux/desktops/desktop_backend.h"
 
+#include "platform/linux/desktops/gio_settings.h"
 #include "platform/linux/desktops/process_runner.h"
+#include "platform/linux/image/image_file.h"
 
-#include <QBuffer>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusVariant>
 #include <QGuiApplication>
-#include <QImage>
-#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QScreen>
 #include <QString>
 #include <QUrl>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,8 +29,14 @@
 #include <sstream>
 #include <system_error>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <poll.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace tapisto {
@@ -46,13 +61,6 @@ private:
     Clock::time_point end_;
 };
 
-ProcessResult run(const std::vector<std::string>& argv, const Deadline& deadline)
-{
-    if (deadline.expired())
-        return {};
-    return runProcess(argv, deadline.remaining());
-}
-
 std::string absolutePath(const std::string& path)
 {
     if (path.empty() || path.front() == '/')
@@ -62,24 +70,6 @@ std::string absolutePath(const std::string& path)
     if (ec)
         return {};
     return (cwd / path).string();
-}
-
-// The desktops decode the file themselves; decoding it here first keeps a
-// broken file from replacing a working wallpaper. Read by bytes, so a name
-// that is not UTF-8 still opens.
-bool decodable(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    QByteArray bytes;
-    char buf[65536];
-    while (in.read(buf, sizeof buf) || in.gcount() > 0)
-        bytes.append(buf, static_cast<qsizetype>(in.gcount()));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    return !reader.read().isNull();
 }
 
 // The path as text, when its bytes are valid UTF-8 (what URIs, GSettings
@@ -95,27 +85,6 @@ std::optional<QString> utf8Text(const std::string& bytes)
 std::string fileUri(const QString& absolutePath)
 {
     return QUrl::fromLocalFile(absolutePath).toEncoded().toStdString();
-}
-
-// A GVariant text string literal, as `gsettings set` parses its value. Without
-// the quotes gsettings would still take most names as they are, but one that
-// reads as GVariant text (say 'x') would lose its quotes.
-std::string gvariantString(const std::string& utf8)
-{
-    std::string out = "'";
-    for (unsigned char c : utf8) {
-        if (c == '\\' || c == '\'') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20 || c == 0x7f) {
-            char esc[8];
-            std::snprintf(esc, sizeof esc, "\\u%04x", c);
-            out += esc;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "'";
 }
 
 // A JavaScript string literal holding `text`: every character that could end
@@ -180,30 +149,74 @@ bool makeDirs(const std::string& dir)
     return fs::is_directory(dir, ec);
 }
 
-// A name for `source` that the desktop has never seen, `dir/<fresh>/name`:
-// a hard link where the file system allows one, else a copy. Desktops that
-// ignore a path equal to the current one (Plasma) then always reload, and a
-// desktop that cannot parse the original name gets one it can.
-std::optional<std::string> freshName(const std::string& source, const std::string& dir, const std::string& name)
+// Copies what `file` holds to a new file `target` with the source's
+// permissions. A file far larger than any picture the decoder takes is not
+// copied: nothing shown needs that much of it.
+bool copyOpened(const ImageFile& file, const std::string& target)
+{
+    const off_t size = file.status().st_size;
+    if (size > (off_t(kDecodeLimitMiB) + 1) << 20)
+        return false;
+    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (out < 0)
+        return false;
+    bool ok = true;
+    off_t offset = 0;
+    char buf[65536];
+    while (ok && offset < size) {
+        const ssize_t n = ::pread(file.descriptor(), buf, sizeof buf, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;  // shorter than it was: what is there is what the desktop gets
+        for (ssize_t done = 0; ok && done < n;) {
+            const ssize_t w = ::write(out, buf + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            ok = w > 0;
+            done += std::max<ssize_t>(w, 0);
+        }
+        offset += n;
+    }
+    ok = ok && ::fchmod(out, file.status().st_mode & 0777) == 0;
+    ok = ::close(out) == 0 && ok;
+    if (!ok)
+        ::unlink(target.c_str());
+    return ok;
+}
+
+// A hard link to the very file that was checked: through its open
+// descriptor where /proc allows, else through its resolved name, so that a
+// symbolic link (relative ones above all) never becomes a link of its own.
+bool linkOpened(const ImageFile& file, const std::string& source, const std::string& target)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(file.descriptor());
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    std::error_code ec;
+    const fs::path real = fs::canonical(source, ec);
+    return !ec && ::link(real.c_str(), target.c_str()) == 0;
+}
+
+// A name for the checked `file` (found at `source`) that the desktop has
+// never seen, `dir/<fresh>/name`: a hard link where the file system allows
+// one, else a copy. Desktops that ignore a path equal to the current one
+// (Plasma) then always reload, and a desktop that cannot parse the original
+// name gets one it can. The fresh folder is the user's alone (mkdtemp makes
+// it 0700): a picture kept private stays so.
+std::optional<std::string> freshName(const ImageFile& file, const std::string& source, const std::string& dir,
+                                     const std::string& name)
 {
     if (dir.empty() || !makeDirs(dir))
         return std::nullopt;
     std::string pattern = dir + "/XXXXXX";
     if (!::mkdtemp(pattern.data()))
         return std::nullopt;
-    // The desktop may read it as another user (a compositor started apart).
-    ::chmod(pattern.c_str(), 0755);
     const std::string target = pattern + "/" + name;
-    std::error_code ec;
-    fs::create_hard_link(source, target, ec);
-    if (ec) {
-        ec.clear();
-        fs::copy_file(source, target, ec);
-        if (ec) {
-            fs::remove_all(pattern, ec);
-            return std::nullopt;
-        }
-        ::chmod(target.c_str(), 0644);
+    if (!linkOpened(file, source, target) && !copyOpened(file, target)) {
+        std::error_code ec;
+        fs::remove_all(pattern, ec);
+        return std::nullopt;
     }
     return target;
 }
@@ -234,111 +247,95 @@ std::string baseName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
-            line.pop_back();
-        if (!line.empty())
-            out.push_back(line);
-    }
-    return out;
-}
-
-// What every back end that drives a desktop's tools does first: the whole
-// call kept within the timeout, and nothing sent for a file that cannot be
-// shown.
-class ToolBackend : public DesktopBackend {
+// What every back end does first: the whole call kept within the timeout,
+// and nothing sent for a file that cannot be shown.
+class CheckedBackend : public DesktopBackend {
 public:
-    explicit ToolBackend(DesktopBackendOptions options) : options_(std::move(options)) {}
+    explicit CheckedBackend(DesktopBackendOptions options) : options_(std::move(options)) {}
 
     bool setWallpaper(const std::string& path) final
     {
         const Deadline deadline(options_.timeout);
         const std::string abs = absolutePath(path);
-        if (abs.empty() || !decodable(abs))
+        if (abs.empty())
             return false;
-        return show(abs, deadline);
+        const ImageFile file(abs);
+        if (!file.usable())
+            return false;
+        return show(abs, file, deadline);
     }
 
 protected:
-    // Shows the picture at `abs`, an absolute path that decodes.
-    virtual bool show(const std::string& abs, const Deadline& deadline) = 0;
+    // Shows the picture at `abs`, an absolute path whose header the decoder
+    // takes; `file` is it, open.
+    virtual bool show(const std::string& abs, const ImageFile& file, const Deadline& deadline) = 0;
 
     DesktopBackendOptions options_;
 };
 
-// GNOME, Cinnamon and MATE: keys of one GSettings schema, set with
-// `gsettings`, which stores them (dconf) so the choice outlives the session.
-class GSettingsBackend : public ToolBackend {
+// GNOME, Cinnamon and MATE: keys of one GSettings schema, set through GIO in
+// this process; the store (dconf) keeps them, so the choice outlives the
+// session.
+class GSettingsBackend : public CheckedBackend {
 public:
-    struct Key {
-        const char* name;
-        bool required;
-    };
-
-    GSettingsBackend(const char* name, const char* schema, std::vector<Key> keys, bool asUri,
+    GSettingsBackend(const char* name, const char* schema, std::vector<GSettingsKey> keys, bool asUri,
                      DesktopBackendOptions options)
-        : ToolBackend(std::move(options)), name_(name), schema_(schema), keys_(std::move(keys)), asUri_(asUri)
+        : CheckedBackend(std::move(options)), name_(name), schema_(schema), keys_(std::move(keys)), asUri_(asUri)
     {
+        prepareGSettings(schema_);
     }
 
     const char* name() const override { return name_; }
 
-    bool show(const std::string& abs, const Deadline& deadline) override
+    bool show(const std::string& abs, const ImageFile&, const Deadline& deadline) override
     {
         const auto text = utf8Text(abs);
         if (!text)
             return false;  // a GSettings string is UTF-8 by definition
-        const std::string value = gvariantString(asUri_ ? fileUri(*text) : text->toStdString());
-
-        const ProcessResult list = run({"gsettings", "list-keys", schema_}, deadline);
-        if (!list.succeeded())
-            return false;
-        const auto present = lines(list.out);
-        auto has = [&](const char* key) { return std::find(present.begin(), present.end(), key) != present.end(); };
-
-        for (const Key& key : keys_) {
-            if (!has(key.name)) {
-                if (key.required)
-                    return false;
-                continue;  // picture-uri-dark came with GNOME 42
-            }
-            if (!run({"gsettings", "set", schema_, key.name, value}, deadline).succeeded())
-                return false;
-        }
-        // Cover the screen as the other back ends do; the picture is shown
-        // already if this one key cannot be set.
-        if (has("picture-options"))
-            run({"gsettings", "set", schema_, "picture-options", "'zoom'"}, deadline);
-        return true;
+        const std::string value = asUri_ ? fileUri(*text) : text->toStdString();
+        return setGSettingsKeys(schema_, keys_, value, deadline.remaining());
     }
 
 private:
     const char* name_;
     std::string schema_;
-    std::vector<Key> keys_;
+    std::vector<GSettingsKey> keys_;
     bool asUri_;
 };
 
-// Plasma 5.24+ and 6: a desktop script over D-Bus sets the image plugin on
-// every desktop containment. Plasma stores it in its own configuration.
-class PlasmaBackend : public ToolBackend {
+// A D-Bus call on the session bus, answered within `deadline`.
+std::optional<QDBusMessage> callSession(const QString& service, const QString& path, const QString& interface,
+                                        const QString& method, const QVariantList& arguments,
+                                        const Deadline& deadline)
+{
+    if (deadline.expired())
+        return std::nullopt;
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return std::nullopt;
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, method);
+    call.setArguments(arguments);
+    const auto ms = std::max<long long>(1, deadline.remaining().count());
+    return bus.call(call, QDBus::Block, static_cast<int>(std::min<long long>(ms, INT_MAX)));
+}
+
+// Plasma 5.24+ and 6: a desktop script, sent over D-Bus from this process,
+// sets the image plugin on every desktop containment. Plasma stores it in its
+// own configuration.
+class PlasmaBackend : public CheckedBackend {
 public:
-    explicit PlasmaBackend(DesktopBackendOptions options) : ToolBackend(std::move(options)) {}
+    explicit PlasmaBackend(DesktopBackendOptions options) : CheckedBackend(std::move(options)) {}
 
     const char* name() const override { return "plasma"; }
 
-    bool show(const std::string& abs, const Deadline& deadline) override
+    bool show(const std::string& abs, const ImageFile& file, const Deadline& deadline) override
     {
         if (options_.stateDir.empty() || !utf8Text(abs))
             return false;
         // Plasma does nothing when told the path it already shows, so each
         // call hands it a name it has not seen.
         const std::string dir = options_.stateDir + "/plasma";
-        const auto fresh = freshName(abs, dir, baseName(abs));
+        const auto fresh = freshName(file, abs, dir, baseName(abs));
         if (!fresh)
             return false;
         const std::string uri = fileUri(*utf8Text(*fresh));
@@ -348,12 +345,9 @@ public:
             " d.wallpaperPlugin = \"org.kde.image\";"
             " d.currentConfigGroup = [\"Wallpaper\", \"org.kde.image\", \"General\"];"
             " d.writeConfig(\"Image\", u); d.writeConfig(\"FillMode\", 2); }";
-        const auto replyMs = std::max<long long>(1, deadline.remaining().count());
-        const ProcessResult r = run({"dbus-send", "--session", "--print-reply",
-                                     "--reply-timeout=" + std::to_string(replyMs), "--dest=org.kde.plasmashell",
-                                     "/PlasmaShell", "org.kde.PlasmaShell.evaluateScript", "string:" + script},
-                                    deadline);
-        if (!r.succeeded()) {
+        const auto reply = callSession("org.kde.plasmashell", "/PlasmaShell", "org.kde.PlasmaShell",
+                                       "evaluateScript", {QString::fromStdString(script)}, deadline);
+        if (!reply || reply->type() != QDBusMessage::ReplyMessage) {
             dropFreshName(*fresh);
             return false;
         }
@@ -364,26 +358,37 @@ public:
 };
 
 // XFCE: xfdesktop follows the last-image property of each monitor and
-// workspace in the xfce4-desktop channel; xfconfd stores it.
-class XfceBackend : public ToolBackend {
+// workspace in the xfce4-desktop channel; xfconfd, asked over D-Bus from
+// this process, stores it.
+class XfceBackend : public CheckedBackend {
 public:
-    explicit XfceBackend(DesktopBackendOptions options) : ToolBackend(std::move(options)) {}
+    explicit XfceBackend(DesktopBackendOptions options) : CheckedBackend(std::move(options)) {}
 
     const char* name() const override { return "xfce"; }
 
-    bool show(const std::string& abs, const Deadline& deadline) override
+    bool show(const std::string& abs, const ImageFile&, const Deadline& deadline) override
     {
-        const ProcessResult list = run({"xfconf-query", "-c", "xfce4-desktop", "-l"}, deadline);
-        if (!list.succeeded())
+        const auto text = utf8Text(abs);
+        if (!text)
+            return false;  // xfconf strings are UTF-8
+        const auto all = xfconf("GetAllProperties", {kChannel, QStringLiteral("/backdrop")}, deadline);
+        if (!all)
             return false;
-        std::vector<std::string> props;
-        for (const std::string& p : lines(list.out)) {
-            if (p.starts_with("/backdrop/") && p.ends_with("/last-image"))
-                props.push_back(p);
+        QStringList props;
+        if (all->type() == QDBusMessage::ReplyMessage && !all->arguments().isEmpty()) {
+            const QVariantMap map = qdbus_cast<QVariantMap>(all->arguments().constFirst());
+            for (auto it = map.keyBegin(); it != map.keyEnd(); ++it) {
+                if (it->startsWith(QLatin1String("/backdrop/")) && it->endsWith(QLatin1String("/last-image")))
+                    props.push_back(*it);
+            }
+        } else if (all->type() != QDBusMessage::ErrorMessage ||
+                   !all->errorName().startsWith(QLatin1String("org.xfce.Xfconf.Error"))) {
+            return false;  // no xfconfd; an empty channel is an xfconf error of its own
         }
-        if (!props.empty()) {
-            for (const std::string& p : props) {
-                if (!run({"xfconf-query", "-c", "xfce4-desktop", "-p", p, "-s", abs}, deadline).succeeded())
+        const QVariant value = QVariant::fromValue(QDBusVariant(*text));
+        if (!props.isEmpty()) {
+            for (const QString& p : props) {
+                if (!set(p, value, deadline))
                     return false;
             }
             return true;
@@ -395,36 +400,127 @@ public:
         for (const std::string& out : outputs) {
             if (out.empty() || out.find('/') != std::string::npos)
                 continue;
-            const std::string p = "/backdrop/screen0/monitor" + out + "/workspace0/last-image";
-            if (!run({"xfconf-query", "-c", "xfce4-desktop", "-p", p, "-n", "-t", "string", "-s", abs}, deadline)
-                     .succeeded())
+            const QString p = QString::fromStdString("/backdrop/screen0/monitor" + out + "/workspace0/last-image");
+            if (!set(p, value, deadline))
                 return false;
             any = true;
         }
         return any;
     }
 
+private:
+    static inline const QString kChannel = QStringLiteral("xfce4-desktop");
+
+    static std::optional<QDBusMessage> xfconf(const char* method, const QVariantList& args,
+                                              const Deadline& deadline)
+    {
+        return callSession("org.xfce.Xfconf", "/org/xfce/Xfconf", "org.xfce.Xfconf", QString::fromLatin1(method),
+                           args, deadline);
+    }
+
+    static bool set(const QString& property, const QVariant& value, const Deadline& deadline)
+    {
+        const auto r = xfconf("SetProperty", {kChannel, property, value}, deadline);
+        return r && r->type() == QDBusMessage::ReplyMessage;
+    }
 };
 
-// sway itself when it answers; on other layer-shell compositors (or when it
-// does not) a swaybg of ours. Either lasts for the session only.
-class WlrootsBackend : public ToolBackend {
+// Waits until `fd` is ready for `events` or the deadline passes.
+bool ready(int fd, short events, const Deadline& deadline)
+{
+    for (;;) {
+        pollfd p{fd, events, 0};
+        const int n = ::poll(&p, 1, static_cast<int>(std::min<long long>(deadline.remaining().count(), INT_MAX)));
+        if (n > 0)
+            return true;
+        if (n == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+// Runs one command through sway's IPC socket (the i3 protocol's
+// RUN_COMMAND) and reports whether sway says every part of it succeeded.
+bool swayCommand(const std::string& socketPath, const std::string& command, const Deadline& deadline)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (socketPath.empty() || socketPath.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, socketPath.data(), socketPath.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    struct Close {
+        int fd;
+        ~Close() { ::close(fd); }
+    } closer{fd};
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+        !((errno == EINPROGRESS || errno == EAGAIN) && ready(fd, POLLOUT, deadline)))
+        return false;
+
+    constexpr char kMagic[] = {'i', '3', '-', 'i', 'p', 'c'};
+    constexpr std::uint32_t kRunCommand = 0;
+    std::string message(kMagic, sizeof kMagic);
+    const std::uint32_t header[2] = {static_cast<std::uint32_t>(command.size()), kRunCommand};
+    message.append(reinterpret_cast<const char*>(header), sizeof header);
+    message += command;
+    for (std::size_t sent = 0; sent < message.size();) {
+        const ssize_t n = ::send(fd, message.data() + sent, message.size() - sent, MSG_NOSIGNAL);
+        if (n > 0)
+            sent += std::size_t(n);
+        else if (!(n < 0 && (errno == EINTR || errno == EAGAIN)) || !ready(fd, POLLOUT, deadline))
+            return false;
+    }
+
+    auto receive = [&](std::string& into, std::size_t count) {
+        while (into.size() < count) {
+            char buf[4096];
+            const ssize_t n = ::recv(fd, buf, std::min(sizeof buf, count - into.size()), 0);
+            if (n > 0)
+                into.append(buf, std::size_t(n));
+            else if (!(n < 0 && (errno == EINTR || errno == EAGAIN)) || !ready(fd, POLLIN, deadline))
+                return false;
+        }
+        return true;
+    };
+    std::string replyHeader;
+    if (!receive(replyHeader, sizeof kMagic + sizeof header) ||
+        replyHeader.compare(0, sizeof kMagic, kMagic, sizeof kMagic) != 0)
+        return false;
+    std::uint32_t replyFields[2];
+    std::memcpy(replyFields, replyHeader.data() + sizeof kMagic, sizeof replyFields);
+    if (replyFields[1] != kRunCommand || replyFields[0] > (1u << 20))
+        return false;
+    std::string payload;
+    if (!receive(payload, replyFields[0]))
+        return false;
+    // One result per command: [{"success": true}, ...].
+    const QJsonArray results = QJsonDocument::fromJson(QByteArray::fromStdString(payload)).array();
+    return !results.isEmpty() && std::all_of(results.begin(), results.end(), [](const QJsonValue& r) {
+        return r.toObject().value(QLatin1String("success")).toBool(false);
+    });
+}
+
+// sway itself, over its IPC socket, when it answers; on other layer-shell
+// compositors (or when it does not) a swaybg of ours. Either lasts for the
+// session only.
+class WlrootsBackend : public CheckedBackend {
 public:
-    explicit WlrootsBackend(DesktopBackendOptions options) : ToolBackend(std::move(options)) {}
+    explicit WlrootsBackend(DesktopBackendOptions options) : CheckedBackend(std::move(options)) {}
 
     const char* name() const override { return "wlroots"; }
 
-    bool show(const std::string& abs, const Deadline& deadline) override
+    bool show(const std::string& abs, const ImageFile& file, const Deadline& deadline) override
     {
-        if (const char* sock = std::getenv("SWAYSOCK"); sock && *sock && viaSway(abs, deadline))
+        if (const char* sock = std::getenv("SWAYSOCK"); sock && *sock && viaSway(sock, abs, file, deadline))
             return true;
         return viaSwaybg(abs, deadline);
     }
 
 private:
-    // sway joins the command's words and runs them through wordexp(3), which
-    // splits, globs and even substitutes commands. A path of these characters
-    // only passes through all of that unchanged.
+    // sway runs the command's words through wordexp(3), which splits, globs
+    // and even substitutes commands. A path of these characters only passes
+    // through all of that unchanged.
     static bool swaySafe(const std::string& p)
     {
         return !p.empty() && p.front() == '/' && std::all_of(p.begin(), p.end(), [](unsigned char c) {
@@ -433,7 +529,7 @@ private:
         });
     }
 
-    bool viaSway(const std::string& abs, const Deadline& deadline)
+    bool viaSway(const std::string& sock, const std::string& abs, const ImageFile& file, const Deadline& deadline)
     {
         std::string target = abs;
         std::optional<std::string> fresh;
@@ -446,13 +542,12 @@ private:
             std::string suffix = dot == std::string::npos ? "" : ext.substr(dot);
             if (!swaySafe("/wallpaper" + suffix))
                 suffix.clear();
-            fresh = freshName(abs, dir, "wallpaper" + suffix);
+            fresh = freshName(file, abs, dir, "wallpaper" + suffix);
             if (!fresh)
                 return false;
             target = *fresh;
         }
-        const ProcessResult r = run({"swaymsg", "--", "output", "*", "bg", target, "fill"}, deadline);
-        if (!r.succeeded()) {
+        if (!swayCommand(sock, "output * bg " + target + " fill", deadline)) {
             if (fresh)
                 dropFreshName(*fresh);
             return false;
@@ -489,6 +584,8 @@ private:
         endOurSwaybg();
         current_ = next;
         writeNote(next);
+        // Should the compositor end it, it is reaped then, not left a zombie.
+        reapWhenEnded(next);
         return true;
     }
 
@@ -577,7 +674,7 @@ std::unique_ptr<DesktopBackend> makeDesktopBackend(DesktopKind kind, DesktopBack
     if (!options.outputNames)
         options.outputNames = qtOutputNames;
 
-    using Key = GSettingsBackend::Key;
+    using Key = GSettingsKey;
     switch (kind) {
     case DesktopKind::X11Root:
         return nullptr;

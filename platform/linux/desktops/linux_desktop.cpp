@@ -6,7 +6,7 @@ namespace tapisto {
 
 namespace {
 
-// A desktop tool that hangs must not hold the window (and the countdown)
+// A desktop service that hangs must not hold the window (and the countdown)
 // for longer than this.
 constexpr std::chrono::milliseconds kDesktopTimeout{2000};
 

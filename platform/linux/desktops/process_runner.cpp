@@ -1,5 +1,10 @@
 #include "platform/linux/desktops/process_runner.h"
 
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QThread>
+
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -21,6 +26,10 @@ namespace tapisto {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How long a killed child may take to go: one stuck in the kernel (a dead
+// network mount) goes only when it leaves it, and is not waited for longer.
+constexpr std::chrono::milliseconds kReapBound{500};
 
 struct Fd {
     int fd = -1;
@@ -120,6 +129,133 @@ void recordStatus(int status, ProcessResult& r)
     }
 }
 
+// Children that ended (or were killed) but could not be reaped in time: a
+// process stuck in the kernel dies only when it leaves it. Reaped whenever
+// the runner is used again, or by the event loop as they end.
+std::vector<pid_t>& leftovers()
+{
+    static std::vector<pid_t> pids;
+    return pids;
+}
+
+void reapLeftovers()
+{
+    auto& pids = leftovers();
+    std::erase_if(pids, [](pid_t pid) {
+        int status = 0;
+        const pid_t w = ::waitpid(pid, &status, WNOHANG);
+        return w == pid || (w < 0 && errno == ECHILD);
+    });
+}
+
+// Waits at most `bound` for child `pid` to end and reaps it; one that does
+// not end in time is left to reapLeftovers().
+bool reapWithin(pid_t pid, int pidFd, std::chrono::milliseconds bound, int* status)
+{
+    const auto deadline = Clock::now() + bound;
+    for (;;) {
+        const pid_t w = ::waitpid(pid, status, WNOHANG);
+        if (w == pid || (w < 0 && errno == ECHILD))
+            return true;
+        const auto now = Clock::now();
+        if (now >= deadline)
+            break;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
+        if (pidFd >= 0) {
+            pollfd fd{pidFd, POLLIN, 0};
+            // Readable once it has ended; a tracer may still hold the status
+            // back, so the look at waitpid above decides.
+            ::poll(&fd, 1, static_cast<int>(std::min<long long>(left, 20)));
+        } else {
+            ::usleep(static_cast<useconds_t>(std::min<long long>(left, 10)) * 1000);
+        }
+    }
+    leftovers().push_back(pid);
+    return false;
+}
+
+int sendSignal(int pidFd, int sig)
+{
+#ifdef SYS_pidfd_send_signal
+    return static_cast<int>(::syscall(SYS_pidfd_send_signal, pidFd, sig, nullptr, 0));
+#else
+    (void)pidFd;
+    (void)sig;
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
+// Whether the process with `id`'s pid is `id` itself, alive.
+bool sameAndAlive(const ProcessIdentity& id)
+{
+    const unsigned long long start = processStartTime(id.pid);
+    if (start == 0 || start != id.startTime)
+        return false;
+    // Not our child and already ended but not yet reaped by its parent.
+    std::ifstream in("/proc/" + std::to_string(id.pid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+// A handle on the very process `id` names: once it is open and the process
+// behind it proved to be `id`, signals through it reach that process or
+// none, even if its pid is reused meanwhile.
+class Handle {
+public:
+    explicit Handle(const ProcessIdentity& id) : id_(id)
+    {
+        if (!id.valid())
+            return;
+        fd_.fd = openPidFd(id.pid);
+        // Checked after the handle is open: a pid reused before that shows
+        // another start time, one reused after does not matter.
+        alive_ = sameAndAlive(id);
+    }
+    bool alive() const { return alive_; }
+    int fd() const { return fd_.fd; }
+
+    // Sends `sig` when the process is still `id`.
+    void signal(int sig)
+    {
+        if (!alive_)
+            return;
+        if (fd_.fd >= 0) {
+            sendSignal(fd_.fd, sig);
+            return;
+        }
+        // No pidfd (a kernel before 5.3): the look just before is all there is.
+        if (sameAndAlive(id_))
+            ::kill(id_.pid, sig);
+    }
+
+    // Whether it has ended, looking for at most `wait`.
+    bool endedWithin(std::chrono::milliseconds wait)
+    {
+        const auto deadline = Clock::now() + wait;
+        for (;;) {
+            if (!isRunning(id_))
+                return true;
+            const auto now = Clock::now();
+            if (now >= deadline)
+                return false;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
+            if (fd_.fd >= 0) {
+                pollfd p{fd_.fd, POLLIN, 0};
+                ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 20)));
+            } else {
+                ::usleep(static_cast<useconds_t>(std::min<long long>(left, 5)) * 1000);
+            }
+        }
+    }
+
+private:
+    ProcessIdentity id_;
+    Fd fd_;
+    bool alive_ = false;
+};
+
 }  // namespace
 
 ProcessResult runProcess(const std::vector<std::string>& argv, std::chrono::milliseconds timeout)
@@ -128,6 +264,7 @@ ProcessResult runProcess(const std::vector<std::string>& argv, std::chrono::mill
     if (argv.empty() || argv[0].empty())
         return r;
     const auto deadline = Clock::now() + timeout;
+    reapLeftovers();
 
     int outPipe[2], errPipe[2];
     if (::pipe2(outPipe, O_CLOEXEC) != 0)
@@ -194,10 +331,11 @@ ProcessResult runProcess(const std::vector<std::string>& argv, std::chrono::mill
 
     if (!reaped) {
         r.timedOut = true;
+        // Not reaped yet, so neither the pid nor the group id can have been
+        // reused.
         ::kill(-pid, SIGKILL);
         ::kill(pid, SIGKILL);
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        reapWithin(pid, pidFd.fd, kReapBound, &status);
         return r;
     }
     // It has ended: what it wrote is in the pipes already. Whatever it left
@@ -262,33 +400,46 @@ bool isRunning(const ProcessIdentity& id)
     const pid_t w = ::waitpid(id.pid, &status, WNOHANG);
     if (w == id.pid)
         return false;
-    const unsigned long long start = processStartTime(id.pid);
-    if (start == 0 || start != id.startTime)
-        return false;
-    // Not our child and already ended but not yet reaped by its parent.
-    std::ifstream in("/proc/" + std::to_string(id.pid) + "/stat");
-    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+    return sameAndAlive(id);
 }
 
 void endProcess(const ProcessIdentity& id, std::chrono::milliseconds grace)
 {
-    if (!isRunning(id))
+    reapLeftovers();
+    Handle process(id);
+    if (!process.alive() || !isRunning(id))
         return;
-    ::kill(id.pid, SIGTERM);
-    const auto deadline = Clock::now() + grace;
-    while (Clock::now() < deadline) {
-        if (!isRunning(id))
-            return;
-        ::usleep(5000);
-    }
-    if (isRunning(id))
-        ::kill(id.pid, SIGKILL);
-    // A child of ours is reaped now that SIGKILL cannot be ignored.
+    process.signal(SIGTERM);
+    if (process.endedWithin(grace))
+        return;
+    process.signal(SIGKILL);
+    // A child of ours is reaped now that SIGKILL cannot be ignored, within a
+    // bound; another's is its parent's to reap.
     int status = 0;
-    while (::waitpid(id.pid, &status, 0) < 0 && errno == EINTR) {
+    reapWithin(id.pid, process.fd(), kReapBound, &status);
+}
+
+void reapWhenEnded(const ProcessIdentity& id)
+{
+    reapLeftovers();
+    if (!id.valid())
+        return;
+    QCoreApplication* app = QCoreApplication::instance();
+    const int fd = app && QThread::currentThread() == app->thread() ? openPidFd(id.pid) : -1;
+    if (fd < 0) {
+        leftovers().push_back(id.pid);
+        return;
     }
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, app);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, fd, pid = id.pid] {
+        int status = 0;
+        const pid_t w = ::waitpid(pid, &status, WNOHANG);
+        if (w == 0)
+            return;  // ended, but a tracer holds its status back for now
+        notifier->setEnabled(false);
+        notifier->deleteLater();
+        ::close(fd);
+    });
 }
 
 }  // namespace tapisto

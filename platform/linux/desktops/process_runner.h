@@ -46,8 +46,15 @@ ProcessIdentity startDetached(const std::vector<std::string>& argv);
 bool isRunning(const ProcessIdentity& id);
 
 // Ends `id`: SIGTERM, then SIGKILL once `grace` has passed. Returns once it is
-// gone or after the kill; never touches a process that only reuses its pid.
+// gone, or a short bounded while after the kill; never signals a process that
+// only reuses its pid (the signal goes through a pidfd held on the process
+// that was checked).
 void endProcess(const ProcessIdentity& id, std::chrono::milliseconds grace);
+
+// Reaps `id`, a child started by startDetached(), as soon as it ends: from
+// the event loop when this thread runs the application's, else at the
+// runner's next use.
+void reapWhenEnded(const ProcessIdentity& id);
 
 // The start time /proc gives for `pid`, 0 when there is no such process.
 unsigned long long processStartTime(pid_t pid);

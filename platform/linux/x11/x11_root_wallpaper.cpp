@@ -1,8 +1,8 @@
 #include "platform/linux/x11/x11_root_wallpaper.h"
 
-#include <QFile>
+#include "platform/linux/image/image_file.h"
+
 #include <QImage>
-#include <QImageReader>
 #include <QRect>
 #include <QRegion>
 
@@ -13,7 +13,6 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,10 +29,6 @@
 
 namespace tapisto {
 namespace {
-
-// Enough for an 8192 x 8192 picture. A header that claims more is refused
-// before anything is allocated.
-constexpr int kDecodeLimitMiB = 256;
 
 // Keeps each plain put_image request modest, so one request neither stalls
 // the server for long nor depends on BIG-REQUESTS.
@@ -180,49 +175,6 @@ xcb_pixmap_t pixmapIn(const xcb_get_property_reply_t* reply) {
     return *static_cast<const xcb_pixmap_t*>(xcb_get_property_value(reply));
 }
 
-// The file, opened by its own bytes: no QString round trip, which would mangle
-// names that are not valid UTF-8. Only regular files, so that a FIFO or a
-// device can never block the call.
-class Decoder {
-public:
-    explicit Decoder(const std::string& path) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-        if (fd < 0)
-            return;
-        struct stat st{};
-        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)
-            || !file_.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-            ::close(fd);
-            return;
-        }
-        // The BMP reader straight away spares loading every image plugin to
-        // ask it; other formats still get their chance by content.
-        reader_ = makeReader("bmp");
-        reader_->setAutoDetectImageFormat(false);
-        if (!reader_->canRead()) {
-            file_.seek(0);
-            reader_ = makeReader(QByteArray());
-        }
-        if (!reader_->canRead())
-            reader_.reset();
-    }
-
-    bool canRead() const { return reader_ != nullptr; }
-    QSize size() const { return reader_->size(); }
-    QImage::Format format() const { return reader_->imageFormat(); }
-    bool read(QImage* image) { return reader_->read(image); }
-
-private:
-    std::unique_ptr<QImageReader> makeReader(const QByteArray& format) {
-        auto reader = std::make_unique<QImageReader>(&file_, format);
-        reader->setAllocationLimit(kDecodeLimitMiB);
-        return reader;
-    }
-
-    QFile file_;
-    std::unique_ptr<QImageReader> reader_;
-};
-
 // What the root looks like now, gathered in a few pipelined round trips.
 struct RootState {
     QSize size;
@@ -343,7 +295,7 @@ Canvas makeCanvas(QSize size, const RootFormat& format, bool sharedMemory) {
 
 // A picture made for the screen is decoded straight into the canvas, which
 // saves a full-size copy; everything else is decoded, then scaled into it.
-bool paint(Decoder& decoder, const std::vector<QRect>& monitors, QImage& canvas) {
+bool paint(ImageFile& decoder, const std::vector<QRect>& monitors, QImage& canvas) {
     if (monitors.size() == 1 && monitors.front() == canvas.rect() && decoder.size() == canvas.size()
         && decoder.format() == canvas.format()) {
         // No second QImage may share the canvas meanwhile: the reader would
@@ -547,8 +499,8 @@ X11RootWallpaper::X11RootWallpaper(std::string displayName, Upload upload)
     : displayName_(std::move(displayName)), upload_(upload) {}
 
 bool X11RootWallpaper::set(const std::string& path) {
-    Decoder decoder(path);
-    if (!decoder.canRead())
+    ImageFile decoder(path);
+    if (!decoder.usable())
         return false;
 
     int screenNumber = 0;

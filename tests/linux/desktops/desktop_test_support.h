@@ -4,6 +4,8 @@
 #include "platform/linux/desktops/process_runner.h"
 
 #include <QBuffer>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -12,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstring>
+#include <mutex>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,7 +26,10 @@
 #include <thread>
 #include <vector>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tapisto::test {
@@ -254,6 +262,142 @@ inline bool groupAlive(pid_t pgid)
     }
     return false;
 }
+
+// A stand-in desktop service (fake_dbus_service) owning `name` on the
+// private session bus for as long as it lives.
+class FakeService {
+public:
+    // `mode`: "record" (the default), "refuse" or "hang"; record and refuse
+    // can be switched for each call with setMode().
+    explicit FakeService(const std::string& name, const std::string& mode = "record") : name_(name)
+    {
+        setMode(mode);
+        std::fflush(nullptr);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::execl(TAPISTO_FAKE_DBUS_SERVICE, TAPISTO_FAKE_DBUS_SERVICE, name.c_str(), record().c_str(),
+                    (dir_ / "mode").c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        up_ = pid_ > 0 && eventually([&] { return owner() == pid_; });
+    }
+    ~FakeService()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+            eventually([&] { return !registered(); });
+        }
+    }
+    FakeService(const FakeService&) = delete;
+    FakeService& operator=(const FakeService&) = delete;
+
+    bool up() const { return up_; }
+    void setMode(const std::string& mode) const { std::ofstream(dir_ / "mode", std::ios::trunc) << mode; }
+    std::string record() const { return dir_ / "record"; }
+    // What the last call handed it; empty when none came.
+    std::string recorded() const { return readAll(record()); }
+    void forget() const { fs::remove(record()); }
+
+private:
+    bool registered() const
+    {
+        const QDBusConnection bus = QDBusConnection::sessionBus();
+        return bus.isConnected() && bus.interface()->isServiceRegistered(QString::fromStdString(name_)).value();
+    }
+    // The process that owns the name, 0 when none does.
+    pid_t owner() const
+    {
+        const QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected() || !registered())
+            return 0;
+        return static_cast<pid_t>(bus.interface()->servicePid(QString::fromStdString(name_)).value());
+    }
+
+    std::string name_;
+    TempDir dir_;
+    pid_t pid_ = -1;
+    bool up_ = false;
+};
+
+// A stand-in for sway's IPC socket: answers each RUN_COMMAND with `reply`
+// and notes the command, or, silent, accepts and never answers.
+class FakeSwaySocket {
+public:
+    explicit FakeSwaySocket(std::string path, std::string reply = R"([{"success":true}])", bool silent = false)
+        : path_(std::move(path)), reply_(std::move(reply)), silent_(silent)
+    {
+        listen_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path_.c_str());
+        if (::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listen_, 8) != 0)
+            return;
+        if (!silent_)
+            server_ = std::thread([this] { serve(); });
+    }
+    ~FakeSwaySocket()
+    {
+        ::shutdown(listen_, SHUT_RDWR);
+        ::close(listen_);
+        if (server_.joinable())
+            server_.join();
+        ::unlink(path_.c_str());
+    }
+    FakeSwaySocket(const FakeSwaySocket&) = delete;
+    FakeSwaySocket& operator=(const FakeSwaySocket&) = delete;
+
+    std::vector<std::string> commands() const
+    {
+        const std::lock_guard lock(mutex_);
+        return commands_;
+    }
+
+private:
+    void serve()
+    {
+        for (;;) {
+            const int c = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (c < 0)
+                return;
+            char header[14];
+            std::uint32_t fields[2] = {0, 0};
+            if (readFull(c, header, sizeof header)) {
+                std::memcpy(fields, header + 6, sizeof fields);
+                std::string body(fields[0], '\0');
+                if (std::string(header, 6) == "i3-ipc" && readFull(c, body.data(), body.size())) {
+                    {
+                        const std::lock_guard lock(mutex_);
+                        commands_.push_back(body);
+                    }
+                    std::string out(header, 6);
+                    const std::uint32_t replyFields[2] = {static_cast<std::uint32_t>(reply_.size()), fields[1]};
+                    out.append(reinterpret_cast<const char*>(replyFields), sizeof replyFields);
+                    out += reply_;
+                    (void)!::write(c, out.data(), out.size());
+                }
+            }
+            ::close(c);
+        }
+    }
+    static bool readFull(int fd, char* into, std::size_t n)
+    {
+        for (std::size_t got = 0; got < n;) {
+            const ssize_t r = ::read(fd, into + got, n - got);
+            if (r <= 0)
+                return false;
+            got += std::size_t(r);
+        }
+        return true;
+    }
+
+    std::string path_, reply_;
+    bool silent_;
+    int listen_ = -1;
+    std::thread server_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> commands_;
+};
 
 inline std::string uriOf(const std::string& absolutePath)
 {

@@ -3,6 +3,8 @@
 
 #include "desktop_test_support.h"
 
+#include "platform/linux/desktops/gio_settings.h"
+
 #include <gtest/gtest.h>
 
 namespace tapisto {
@@ -96,7 +98,6 @@ TEST_P(GSettingsBackends, EveryHostileNameReachesTheDesktopAsTheSameFile)
         const std::string given = (i++ % 2) ? name : dir_ / name;
         ASSERT_TRUE(b->setWallpaper(given));
         expectShows(dir_ / name);
-        EXPECT_EQ(parseGVariantString(get(GetParam().schema, "picture-options")), "zoom");
     }
     EXPECT_FALSE(fs::exists(dir_ / "canary")) << "a name was run as a command";
 }
@@ -117,6 +118,54 @@ TEST_P(GSettingsBackends, WhatCannotBeShownChangesNothing)
         SCOPED_TRACE(bad);
         EXPECT_FALSE(b->setWallpaper(*bad ? dir_ / bad : std::string()));
         expectShows(dir_ / "good.bmp");
+    }
+}
+
+TEST_P(GSettingsBackends, TheUsersFitStaysUnlessItHidesThePicture)
+{
+    const char* schema = GetParam().schema;
+    const std::string range =
+        runProcess({"gsettings", "range", schema, "picture-options"}, std::chrono::seconds(10)).out;
+    const auto b = backend();
+    writeBytes(dir_ / "a.bmp", smallBmp());
+    const std::pair<const char*, const char*> cases[] = {
+        {"none", "zoom"}, {"centered", "centered"}, {"scaled", "scaled"}, {"spanned", "spanned"}, {"zoom", "zoom"}};
+    for (const auto& [before, after] : cases) {
+        if (range.find(std::string("'") + before + "'") == std::string::npos)
+            continue;  // not a choice this desktop offers
+        SCOPED_TRACE(before);
+        ASSERT_TRUE(runProcess({"gsettings", "set", schema, "picture-options", before}, std::chrono::seconds(10))
+                        .succeeded());
+        ASSERT_TRUE(b->setWallpaper(dir_ / "a.bmp"));
+        EXPECT_EQ(parseGVariantString(get(schema, "picture-options")), after);
+    }
+}
+
+// An older or other desktop: the schema or a key we need is missing or holds
+// something else. Nothing is written, nothing aborts, and a key that only
+// newer desktops have is skipped.
+TEST(GSettingsLookup, AMissingSchemaOrKeyIsNotThisBackEnd)
+{
+    if (!onPath("gsettings") || !schemaInstalled("org.gnome.desktop.background"))
+        GTEST_SKIP() << "org.gnome.desktop.background is not installed";
+    const char* schema = "org.gnome.desktop.background";
+    const std::chrono::seconds bound(2);
+    runProcess({"gsettings", "set", schema, "picture-uri", "'file:///before.bmp'"}, std::chrono::seconds(10));
+    struct Case {
+        const char* schema;
+        std::vector<GSettingsKey> keys;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"org.example.no.such.schema", {{"picture-uri", true}}, false},
+        {schema, {{"picture-uri", true}, {"no-such-key", true}}, false},
+        {schema, {{"picture-uri", true}, {"picture-opacity", true}}, false},  // an integer, not a text
+        {schema, {{"picture-uri", true}, {"picture-uri-of-a-later-desktop", false}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.schema) + " " + c.keys.back().name);
+        EXPECT_EQ(setGSettingsKeys(c.schema, c.keys, "file:///after.bmp", bound), c.ok);
+        EXPECT_EQ(parseGVariantString(get(schema, "picture-uri")), c.ok ? "file:///after.bmp" : "file:///before.bmp");
     }
 }
 

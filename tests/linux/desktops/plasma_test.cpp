@@ -1,6 +1,7 @@
-// Plasma with a stand-in dbus-send on a private PATH. The desktop script it is
-// handed runs in node when that is installed, with desktops() faked, which is
-// what judges the escaping; else its string literal is decoded here.
+// Plasma with a stand-in org.kde.plasmashell on the private session bus, which
+// notes the script it is sent. The script runs in node when that is
+// installed, with desktops() faked, which is what judges the escaping; else
+// its string literal is decoded here.
 
 #include "desktop_test_support.h"
 
@@ -81,22 +82,14 @@ protected:
         return makeDesktopBackend(DesktopKind::Plasma, o);
     }
 
-    // The image URI the last call handed Plasma, after checking the call.
+    void SetUp() override { ASSERT_TRUE(service_.up()) << "the stand-in plasmashell did not start"; }
+
+    // The image URI the last call handed Plasma, after checking the script.
     std::string handedImage() const
     {
-        const auto argv = tools_.argv("dbus-send");
-        EXPECT_EQ(argv.size(), 7u);
-        if (argv.size() != 7)
-            return {};
-        EXPECT_EQ(argv[0], "--session");
-        EXPECT_EQ(argv[1], "--print-reply");
-        EXPECT_TRUE(argv[2].starts_with("--reply-timeout=")) << argv[2];
-        EXPECT_EQ(argv[3], "--dest=org.kde.plasmashell");
-        EXPECT_EQ(argv[4], "/PlasmaShell");
-        EXPECT_EQ(argv[5], "org.kde.PlasmaShell.evaluateScript");
-        EXPECT_TRUE(argv[6].starts_with("string:"));
-        const std::string script = argv[6].substr(7);
-        EXPECT_EQ(script.find_first_of("\n\r"), std::string::npos) << "dbus-send takes one line";
+        const std::string script = service_.recorded();
+        EXPECT_FALSE(script.empty()) << "Plasma was not asked";
+        EXPECT_EQ(script.find_first_of("\n\r"), std::string::npos);
         for (unsigned char c : script)
             EXPECT_LT(c, 0x80) << "the script is plain ASCII";
 
@@ -127,12 +120,11 @@ protected:
     }
 
     TempDir dir_;
-    StandIns tools_;
+    FakeService service_{"org.kde.plasmashell"};
 };
 
 TEST_F(PlasmaBackend, EveryHostileNameReachesEveryDesktopAsTheSameFile)
 {
-    tools_.recorder("dbus-send");
     const auto b = backend();
     for (const std::string& name : hostileNames()) {
         SCOPED_TRACE(name);
@@ -151,7 +143,6 @@ TEST_F(PlasmaBackend, EveryHostileNameReachesEveryDesktopAsTheSameFile)
 
 TEST_F(PlasmaBackend, TheSameFileTwiceIsANewNameEachTime)
 {
-    tools_.recorder("dbus-send");
     const auto b = backend();
     writeBytes(dir_ / "a.bmp", smallBmp());
     ASSERT_TRUE(b->setWallpaper(dir_ / "a.bmp"));
@@ -165,26 +156,77 @@ TEST_F(PlasmaBackend, TheSameFileTwiceIsANewNameEachTime)
 
 TEST_F(PlasmaBackend, ARefusalOrABadFileLeavesTheShownOneInPlace)
 {
-    tools_.recorder("dbus-send");
     const auto b = backend();
     writeBytes(dir_ / "good.bmp", smallBmp());
     ASSERT_TRUE(b->setWallpaper(dir_ / "good.bmp"));
     const auto shown = freshNames();
 
     // Not called at all for these.
-    fs::remove(tools_.record("dbus-send"));
+    service_.forget();
     writeBytes(dir_ / "garbage.bmp", "BM garbage");
     writeBytes(dir_ / "name\xff.bmp", smallBmp());
     for (const char* bad : {"missing.bmp", "garbage.bmp", "name\xff.bmp"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(b->setWallpaper(dir_ / bad));
     }
-    EXPECT_FALSE(fs::exists(tools_.record("dbus-send")));
+    EXPECT_EQ(service_.recorded(), "");
 
     // Plasma refuses (scripting locked down, or no plasmashell).
-    tools_.recorder("dbus-send", 1);
+    service_.setMode("refuse");
     EXPECT_FALSE(b->setWallpaper(dir_ / "good.bmp"));
     EXPECT_EQ(freshNames(), shown) << "the name Plasma shows must stay; the failed one must go";
+}
+
+TEST_F(PlasmaBackend, ALinkIsResolvedAndItsTargetIsWhatPlasmaGets)
+{
+    const auto b = backend();
+    writeBytes(dir_ / "real.bmp", smallBmp());
+    fs::create_directories(dir_ / "sub");
+    fs::create_symlink("real.bmp", dir_ / "relative.bmp");
+    fs::create_symlink(dir_ / "real.bmp", dir_ / "absolute.bmp");
+    fs::create_symlink("relative.bmp", dir_ / "link to a link.bmp");
+    fs::create_symlink("../real.bmp", dir_ / "sub/up.bmp");
+    struct stat real {};
+    ASSERT_EQ(::stat((dir_ / "real.bmp").c_str(), &real), 0);
+    for (const char* name : {"relative.bmp", "absolute.bmp", "link to a link.bmp", "sub/up.bmp"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(b->setWallpaper(dir_ / name));
+        const std::string file = localFileOf(handedImage());
+        EXPECT_FALSE(fs::is_symlink(file)) << "Plasma was handed a link, not the picture";
+        struct stat shown {};
+        ASSERT_EQ(::stat(file.c_str(), &shown), 0) << "Plasma was handed a name that points nowhere";
+        EXPECT_EQ(shown.st_ino, real.st_ino);
+        EXPECT_EQ(fs::path(file).filename(), fs::path(name).filename());
+    }
+}
+
+TEST_F(PlasmaBackend, ACopyWhereNoLinkCanBeMadeStaysAsPrivateAsThePicture)
+{
+    // A hard link cannot cross file systems: a picture on tmpfs is copied.
+    std::string other = "/dev/shm/tapisto-private-XXXXXX";
+    if (!fs::is_directory("/dev/shm") || !::mkdtemp(other.data()))
+        GTEST_SKIP() << "no second file system to keep the picture on";
+    struct Remove {
+        std::string dir;
+        ~Remove() { std::error_code ec; fs::remove_all(dir, ec); }
+    } remove{other};
+    fs::create_directories(dir_ / "state");
+    struct stat a {}, b {};
+    if (::stat(other.c_str(), &a) != 0 || ::stat((dir_ / "state").c_str(), &b) != 0 || a.st_dev == b.st_dev)
+        GTEST_SKIP() << "/dev/shm is on the same file system";
+
+    const std::string picture = other + "/private.bmp";
+    writeBytes(picture, smallBmp());
+    ASSERT_EQ(::chmod(picture.c_str(), 0600), 0);
+    ASSERT_TRUE(backend()->setWallpaper(picture));
+    const std::string file = localFileOf(handedImage());
+    struct stat copy {}, folder {};
+    ASSERT_EQ(::stat(file.c_str(), &copy), 0);
+    ASSERT_EQ(::stat(fs::path(file).parent_path().c_str(), &folder), 0);
+    EXPECT_NE(copy.st_dev, a.st_dev) << "not a copy";
+    EXPECT_EQ(readAll(file), readAll(picture));
+    EXPECT_EQ(copy.st_mode & 07777, 0600u);
+    EXPECT_EQ(folder.st_mode & 07777, 0700u);
 }
 
 }  // namespace

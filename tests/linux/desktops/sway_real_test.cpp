@@ -73,6 +73,8 @@ protected:
             uid = pw->pw_uid;
             gid = pw->pw_gid;
         }
+        uid_ = uid;
+        gid_ = gid;
         runtime_ = dir_ / "sway-runtime";
         cwd_ = dir_ / "sway-cwd";
         fs::create_directories(runtime_);
@@ -178,9 +180,33 @@ protected:
 
     static QRgb colourFor(std::size_t i) { return qRgb(20 + 11 * i, 250 - 9 * i, 60 + 7 * i); }
 
+    // Sets the wallpaper as the user sway runs as: the names made for sway
+    // are that user's alone, as they are in a real session.
+    bool setAsSwayUser(const std::string& file) const
+    {
+        if (::geteuid() != 0)
+            return makeDesktopBackend(DesktopKind::Wlroots, options())->setWallpaper(file);
+        for (const std::string& d : {dir_ / "state", dir_ / "runtime"}) {
+            fs::create_directories(d);
+            if (::chown(d.c_str(), uid_, gid_) != 0)
+                return false;
+        }
+        std::fflush(nullptr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(gid_) != 0 || ::setuid(uid_) != 0)
+                _exit(126);
+            _exit(makeDesktopBackend(DesktopKind::Wlroots, options())->setWallpaper(file) ? 0 : 1);
+        }
+        int status = 0;
+        return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
     TempDir dir_;
     std::string runtime_, cwd_, ipc_, wayland_;
     pid_t sway_ = -1;
+    uid_t uid_ = 0;
+    gid_t gid_ = 0;
     std::vector<std::pair<std::string, std::string>> saved_;
 };
 
@@ -188,13 +214,12 @@ TEST_F(RealSway, SwayShowsEveryHostileNameAndRunsNoneOfIt)
 {
     ::setenv("SWAYSOCK", ipc_.c_str(), 1);
     ::setenv("WAYLAND_DISPLAY", wayland_.c_str(), 1);  // for grim
-    const auto b = makeDesktopBackend(DesktopKind::Wlroots, options());
     const auto& names = hostileNames();
     for (std::size_t i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(names[i]);
         const std::string file = dir_ / names[i];
         writeBytes(file, smallBmp(colourFor(i)));
-        ASSERT_TRUE(b->setWallpaper(file));
+        ASSERT_TRUE(setAsSwayUser(file));
         EXPECT_TRUE(shows(colourFor(i)));
         // sway's own swaybg draws it, from a name that is the same file.
         const auto drawn = processesInGroup(sway_, "swaybg");

@@ -1,9 +1,11 @@
-// sway and other layer-shell compositors with stand-in swaymsg and swaybg on a
-// private PATH.
+// sway and other layer-shell compositors with a stand-in sway IPC socket and
+// a stand-in swaybg on a private PATH.
 
 #include "desktop_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
 
 #include <csignal>
 
@@ -11,6 +13,19 @@ namespace tapisto {
 namespace {
 
 using namespace test;
+
+// The picture in the one command sway was sent, or empty when the command is
+// not "output * bg PICTURE fill".
+std::string pictureIn(const std::vector<std::string>& commands)
+{
+    const std::string lead = "output * bg ", tail = " fill";
+    if (commands.empty())
+        return {};
+    const std::string& c = commands.back();
+    if (c.size() <= lead.size() + tail.size() || !c.starts_with(lead) || !c.ends_with(tail))
+        return {};
+    return c.substr(lead.size(), c.size() - lead.size() - tail.size());
+}
 
 bool swaySafe(const std::string& p)
 {
@@ -77,20 +92,14 @@ protected:
 TEST_F(WlrootsBackend, SwayGetsEveryHostileNameAsAPathItsParserLeavesAlone)
 {
     ::setenv("SWAYSOCK", (dir_ / "sway-ipc.sock").c_str(), 1);
-    tools_.recorder("swaymsg");
+    FakeSwaySocket sway(dir_ / "sway-ipc.sock");
     const auto b = backend();
     for (const std::string& name : hostileNames()) {
         SCOPED_TRACE(name);
         writeBytes(dir_ / name, smallBmp());
         ASSERT_TRUE(b->setWallpaper(dir_ / name));
-        const auto argv = tools_.argv("swaymsg");
-        ASSERT_EQ(argv.size(), 6u);
-        EXPECT_EQ(argv[0], "--");
-        EXPECT_EQ(argv[1], "output");
-        EXPECT_EQ(argv[2], "*");
-        EXPECT_EQ(argv[3], "bg");
-        EXPECT_EQ(argv[5], "fill");
-        const std::string& shown = argv[4];
+        const std::string shown = pictureIn(sway.commands());
+        ASSERT_FALSE(shown.empty()) << "not the command expected";
         EXPECT_TRUE(swaySafe(shown)) << shown;
         EXPECT_TRUE(sameFile(shown, dir_ / name));
         if (swaySafe(dir_ / name)) {
@@ -100,9 +109,53 @@ TEST_F(WlrootsBackend, SwayGetsEveryHostileNameAsAPathItsParserLeavesAlone)
     EXPECT_FALSE(notedSwaybg());
 }
 
+TEST_F(WlrootsBackend, SwayGetsTheTargetOfALinkNotTheLink)
+{
+    ::setenv("SWAYSOCK", (dir_ / "sway-ipc.sock").c_str(), 1);
+    FakeSwaySocket sway(dir_ / "sway-ipc.sock");
+    const auto b = backend();
+    writeBytes(dir_ / "real picture.bmp", smallBmp());
+    fs::create_directories(dir_ / "sub");
+    fs::create_symlink("real picture.bmp", dir_ / "relative link.bmp");
+    fs::create_symlink(dir_ / "real picture.bmp", dir_ / "absolute link.bmp");
+    fs::create_symlink("relative link.bmp", dir_ / "link to a link.bmp");
+    fs::create_symlink("../real picture.bmp", dir_ / "sub/up link.bmp");
+    struct stat real {};
+    ASSERT_EQ(::stat((dir_ / "real picture.bmp").c_str(), &real), 0);
+    for (const char* name : {"relative link.bmp", "absolute link.bmp", "link to a link.bmp", "sub/up link.bmp"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(b->setWallpaper(dir_ / name));
+        const std::string shown = pictureIn(sway.commands());
+        EXPECT_TRUE(swaySafe(shown)) << shown;
+        EXPECT_FALSE(fs::is_symlink(shown)) << "sway was handed a link, not the picture";
+        struct stat st {};
+        ASSERT_EQ(::stat(shown.c_str(), &st), 0) << "sway was handed a name that points nowhere";
+        EXPECT_EQ(st.st_ino, real.st_ino);
+    }
+}
+
+TEST_F(WlrootsBackend, ASwaybgThatEndsOnItsOwnIsReaped)
+{
+    int argc = 1;
+    char name[] = "desktop_backends_test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    staySwaybg();
+    writeBytes(dir_ / "a.bmp", smallBmp());
+    ASSERT_TRUE(backend()->setWallpaper(dir_ / "a.bmp"));
+    const auto p = notedSwaybg();
+    ASSERT_TRUE(p);
+    // The compositor went, or the output: swaybg ends by itself.
+    ::kill(p->pid, SIGKILL);
+    const std::string proc = "/proc/" + std::to_string(p->pid);
+    EXPECT_TRUE(eventually([&] {
+        QCoreApplication::processEvents();
+        return !fs::exists(proc);
+    })) << "the ended swaybg is left a zombie";
+}
+
 TEST_F(WlrootsBackend, WithoutSwaySwaybgTakesOverAndTheOldOneEndsOnlyAfterwards)
 {
-    tools_.recorder("swaymsg", 1);  // never asked: no SWAYSOCK
     staySwaybg();
     const auto b = backend();
     std::optional<ProcessIdentity> previous;
@@ -121,17 +174,16 @@ TEST_F(WlrootsBackend, WithoutSwaySwaybgTakesOverAndTheOldOneEndsOnlyAfterwards)
         }
         previous = now;
     }
-    EXPECT_FALSE(fs::exists(tools_.record("swaymsg")));
 }
 
-TEST_F(WlrootsBackend, AFailingSwaymsgFallsBackToSwaybg)
+TEST_F(WlrootsBackend, ASwayThatSaysNoFallsBackToSwaybg)
 {
     ::setenv("SWAYSOCK", (dir_ / "sway-ipc.sock").c_str(), 1);
-    tools_.recorder("swaymsg", 2);
+    FakeSwaySocket sway(dir_ / "sway-ipc.sock", R"([{"success":false,"error":"no output"}])");
     staySwaybg();
     writeBytes(dir_ / "a b.bmp", smallBmp());
     ASSERT_TRUE(backend()->setWallpaper(dir_ / "a b.bmp"));
-    EXPECT_FALSE(tools_.argv("swaymsg").empty());
+    EXPECT_FALSE(sway.commands().empty());
     const auto p = notedSwaybg();
     ASSERT_TRUE(p);
     EXPECT_TRUE(isRunning(*p));

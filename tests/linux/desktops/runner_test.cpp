@@ -1,0 +1,132 @@
+// The process runner: arguments pass as they are, the end is reported, a
+// tool that hangs costs a bounded wait, and ending a process never waits for
+// ever nor reaches another one.
+
+#include "desktop_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+
+namespace tapisto {
+namespace {
+
+using namespace test;
+using std::chrono::milliseconds;
+
+struct RunCase {
+    std::vector<std::string> argv;
+    bool started;
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+TEST(RunProcess, ArgumentsArriveAsTheyAreAndTheEndIsReported)
+{
+    const std::string odd = "$(echo no) `echo no` ; # %s \\ 'x' \"y\" \n -z";
+    const RunCase cases[] = {
+        {{"printf", "%s|", "-n", "--", odd, ""}, true, 0, "-n|--|" + odd + "||", ""},
+        {{"sh", "-c", "printf out; printf err >&2; exit 7"}, true, 7, "out", "err"},
+        {{"sh", "-c", "cat"}, true, 0, "", ""},  // stdin is empty, not ours
+        {{"no-such-program-tapisto"}, false, -1, "", ""},
+        {{}, false, -1, "", ""},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.argv.empty() ? std::string("(none)") : c.argv[0]);
+        const ProcessResult r = runProcess(c.argv, std::chrono::seconds(10));
+        EXPECT_EQ(r.started, c.started);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
+TEST(RunProcess, ADaemonHoldingTheOutputDoesNotHoldTheCaller)
+{
+    TempDir dir;
+    const std::string pidFile = dir / "daemon.pid";
+    const auto start = std::chrono::steady_clock::now();
+    const ProcessResult r = runProcess(
+        {"sh", "-c", "printf started; sleep 60 & echo $! > '" + pidFile + "'; exit 0"}, std::chrono::seconds(30));
+    EXPECT_TRUE(r.succeeded());
+    EXPECT_EQ(r.out, "started");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    const pid_t daemon = std::atoi(readAll(pidFile).c_str());
+    if (daemon > 0)
+        ::kill(daemon, SIGKILL);
+}
+
+TEST(RunProcess, ATimeoutIsReportedAndKillsTheToolAndWhatItStarted)
+{
+    TempDir dir;
+    const std::string pidFile = dir / "hung.pid";
+    const ProcessResult r =
+        runProcess({"sh", "-c", "echo $$ > '" + pidFile + "'; sleep 60; sleep 60"}, milliseconds(300));
+    EXPECT_TRUE(r.started);
+    EXPECT_TRUE(r.timedOut);
+    EXPECT_FALSE(r.succeeded());
+    const pid_t pgid = std::atoi(readAll(pidFile).c_str());
+    ASSERT_GT(pgid, 0) << "the tool never ran";
+    EXPECT_TRUE(eventually([&] { return !groupAlive(pgid); })) << "the hung tool or its child is still running";
+}
+
+// A tracer that never collects a child's end holds it back from its parent,
+// as the kernel does with a process stuck in an uninterruptible wait: ending
+// that child must still return.
+TEST(EndProcess, AChildWhoseEndIsHeldBackIsNotWaitedForForEver)
+{
+    const ProcessIdentity child = startDetached({"sleep", "60"});
+    ASSERT_TRUE(child.valid());
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    std::fflush(nullptr);
+    const pid_t tracer = ::fork();
+    if (tracer == 0) {
+        const char ok = ::ptrace(PTRACE_SEIZE, child.pid, nullptr, nullptr) == 0 ? '1' : '0';
+        (void)!::write(ready[1], &ok, 1);
+        for (;;)
+            ::pause();
+    }
+    ASSERT_GT(tracer, 0);
+    char ok = '0';
+    (void)!::read(ready[0], &ok, 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    struct EndTracer {
+        pid_t pid;
+        ~EndTracer() { ::kill(pid, SIGKILL), ::waitpid(pid, nullptr, 0); }
+    } endTracer{tracer};
+    if (ok != '1') {
+        ::kill(child.pid, SIGKILL);
+        GTEST_SKIP() << "ptrace is not allowed here";
+    }
+
+    auto call = std::async(std::launch::async, [&] { endProcess(child, milliseconds(100)); });
+    const bool returned = call.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    ::kill(tracer, SIGKILL);  // releases a waitpid that would wait for ever
+    ::waitpid(tracer, nullptr, 0);
+    call.wait();
+    EXPECT_TRUE(returned) << "endProcess waited for a child whose end it cannot collect";
+    // Released, it is reaped at the next look.
+    EXPECT_TRUE(eventually([&] { return !isRunning(child) && !fs::exists("/proc/" + std::to_string(child.pid)); }));
+}
+
+TEST(EndProcess, AProcessThatOnlySharesThePidIsLeftAlone)
+{
+    const ProcessIdentity child = startDetached({"sleep", "60"});
+    ASSERT_TRUE(child.valid());
+    ProcessIdentity other = child;
+    other.startTime += 1;  // the pid of a process that ended, now someone else's
+    endProcess(other, milliseconds(100));
+    EXPECT_TRUE(isRunning(child));
+    endProcess(child, milliseconds(1000));
+    EXPECT_FALSE(isRunning(child));
+}
+
+}  // namespace
+}  // namespace tapisto
