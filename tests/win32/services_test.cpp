@@ -25,7 +25,12 @@ protected:
     std::string root = "Software\\TapistoTest-" + std::to_string(GetCurrentProcessId()) + "-"
                        + std::to_string(GetTickCount());
 
-    void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, widen(root).c_str()); }
+    void TearDown() override
+    {
+        // Gone afterwards, or never made by a test that only reads.
+        const LSTATUS rc = RegDeleteTreeW(HKEY_CURRENT_USER, widen(root).c_str());
+        EXPECT_TRUE(rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND) << rc;
+    }
 
     RegistrySettingsStore store() const { return RegistrySettingsStore(root); }
 
@@ -138,6 +143,41 @@ TEST_F(RegistryStoreTest, ValuesOfOtherTypesReadAsTheirTextOrEmptyAndNeverCrash)
     RegistrySettingsStore s = store();
     for (const auto& [name, text] : cases)
         EXPECT_EQ(s.read("KWZ", "Tapisto", name, "fallback"), text) << name;
+}
+
+TEST_F(RegistryStoreTest, AKeyThatCannotBeReadGivesTheFallbacks)
+{
+    setRaw("IntervalTime", REG_SZ, L"15", sizeof L"15");
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, widen(root + "\\KWZ\\Tapisto").c_str(), 0,
+                            WRITE_DAC, &key),
+              ERROR_SUCCESS);
+    // An empty access list: nobody may read the key.
+    SECURITY_DESCRIPTOR sd;
+    InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION);
+    ACL acl;
+    InitializeAcl(&acl, sizeof acl, ACL_REVISION);
+    SetSecurityDescriptorDacl(&sd, TRUE, &acl, FALSE);
+    ASSERT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &sd), ERROR_SUCCESS);
+    RegCloseKey(key);
+    HKEY probe = nullptr;
+    const bool enforced = RegOpenKeyExW(HKEY_CURRENT_USER, widen(root + "\\KWZ\\Tapisto").c_str(), 0,
+                                        KEY_QUERY_VALUE, &probe)
+                          != ERROR_SUCCESS;
+    if (!enforced)
+        RegCloseKey(probe);
+    else
+        EXPECT_EQ(store().read("KWZ", "Tapisto", "IntervalTime", "10"), "10");
+
+    // Open again for everyone, so the test's key can be removed.
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, widen(root + "\\KWZ\\Tapisto").c_str(), 0,
+                            WRITE_DAC, &key),
+              ERROR_SUCCESS);
+    SetSecurityDescriptorDacl(&sd, TRUE, nullptr, FALSE);
+    RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &sd);
+    RegCloseKey(key);
+    if (!enforced)
+        GTEST_SKIP() << "this registry does not enforce key security";
 }
 
 TEST_F(RegistryStoreTest, AValueOfAMegabyteIsReadWhole)
