@@ -1,6 +1,7 @@
 #include "platform/win32/win32_listing.h"
 
 #include "platform/numbered_error.h"
+#include "platform/wildcard.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_errors.h"
 
@@ -30,50 +31,11 @@ std::wstring folded(std::wstring_view text)
     return out;
 }
 
-// Iterative glob match with backtracking to the last `*`: linear in practice,
-// never exponential.
-bool globMatch(std::wstring_view pattern, std::wstring_view name)
-{
-    size_t p = 0, n = 0;
-    size_t starP = std::wstring_view::npos, starN = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == L'?' || pattern[p] == name[n])) {
-            ++p;
-            ++n;
-        } else if (p < pattern.size() && pattern[p] == L'*') {
-            starP = p++;
-            starN = n;
-        } else if (starP != std::wstring_view::npos) {
-            p = starP + 1;
-            n = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == L'*')
-        ++p;
-    return p == pattern.size();
-}
-
 std::vector<std::wstring> foldedPatterns(const std::string& pattern)
 {
-    const std::wstring wide = widen(pattern);
     std::vector<std::wstring> out;
-    size_t start = 0;
-    while (true) {
-        const size_t end = wide.find(L';', start);
-        std::wstring_view part(wide.data() + start,
-                               (end == std::wstring::npos ? wide.size() : end) - start);
-        while (!part.empty() && part.front() == L' ')
-            part.remove_prefix(1);
-        while (!part.empty() && part.back() == L' ')
-            part.remove_suffix(1);
-        if (!part.empty())
-            out.push_back(folded(part));
-        if (end == std::wstring::npos)
-            break;
-        start = end + 1;
-    }
+    for (std::string_view part : splitPatterns(pattern))
+        out.push_back(folded(widen(part)));
     return out;
 }
 
@@ -224,7 +186,7 @@ bool wildcardMatches(const std::string& pattern, const std::string& name)
 {
     const std::wstring foldedName = folded(widen(name));
     for (const std::wstring& p : foldedPatterns(pattern)) {
-        if (globMatch(p, foldedName))
+        if (globMatch<wchar_t>(p, foldedName))
             return true;
     }
     return false;
@@ -235,7 +197,7 @@ std::vector<std::string> listMatchingFiles(const std::string& folder, const std:
     const std::vector<std::wstring> patterns = foldedPatterns(pattern);
     return listEntries(folder, false, [&](const std::wstring& key) {
         return std::any_of(patterns.begin(), patterns.end(),
-                           [&](const std::wstring& p) { return globMatch(p, key); });
+                           [&](const std::wstring& p) { return globMatch<wchar_t>(p, key); });
     });
 }
 
