@@ -15,7 +15,7 @@ bench=(feh hsetroot imagemagick time python3 xdotool)
 # The Windows build: mingw-w64 (posix threads), googletest's sources, and
 # wine (64-bit only) with its fonts to run the tests; xwd and wmctrl for the
 # end-to-end ones.
-windows=(cmake ninja-build qt6-base-dev g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
+windows=(build-essential cmake ninja-build qt6-base-dev libgl-dev g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
          binutils-mingw-w64-x86-64 googletest wine wine64 fonts-wine fonts-noto-cjk
          xvfb xauth openbox x11-apps x11-utils wmctrl xdotool imagemagick)
 package=(debhelper dpkg-dev lintian libgtest-dev)
