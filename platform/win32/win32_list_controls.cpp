@@ -160,25 +160,13 @@ void Win32DirListBox::setPath(const std::string& path)
 
 std::string Win32DirListBox::list(int index) const
 {
-    if (path_.empty())
-        return {};
-    if (index == -1)
-        return path_;
-    if (index < -1) {
-        const int ancestor = ancestorCount() + index + 1;
-        return ancestor >= 0 ? ancestors_[size_t(ancestor)] : std::string();
-    }
-    if (index >= listCount())
-        return {};
-    return joinPath(path_, names_[size_t(index)]);
+    return rows_.entry(index, joinPath);
 }
 
 int Win32DirListBox::listIndex() const
 {
-    // Rows run ancestors, open directory, subdirectories: the open
-    // directory's row is -1 and each row above it one further down.
     const LRESULT row = SendMessageW(hwnd_, LB_GETCURSEL, 0, 0);
-    return row == LB_ERR ? -1 : int(row) - ancestorCount() - 1;
+    return rows_.indexOfRow(row == LB_ERR ? -1 : int(row));
 }
 
 bool Win32DirListBox::onCommand(WORD code)
@@ -188,7 +176,7 @@ bool Win32DirListBox::onCommand(WORD code)
     const LRESULT row = SendMessageW(hwnd_, LB_GETCURSEL, 0, 0);
     if (row == LB_ERR)
         return true;
-    const std::string target = list(int(row) - ancestorCount() - 1);
+    const std::string target = list(rows_.indexOfRow(int(row)));
     if (target.empty())
         return true;
     bool changed = false;
@@ -211,18 +199,18 @@ bool Win32DirListBox::open(const std::string& path)
     // List first: a directory that cannot be read leaves everything as it was.
     std::vector<std::string> names = listSubdirectories(target);
 
-    const bool changed = CompareStringOrdinal(widen(target).c_str(), -1, widen(path_).c_str(), -1,
+    const bool changed = CompareStringOrdinal(widen(target).c_str(), -1, widen(rows_.path).c_str(), -1,
                                               TRUE)
                          != CSTR_EQUAL;
-    path_ = target;
-    names_ = std::move(names);
-    ancestors_.clear();
-    const std::string root = rootOf(path_);
-    if (!root.empty() && path_.size() > root.size()) {
-        ancestors_.push_back(root);
-        for (size_t sep = path_.find('\\', root.size()); sep != std::string::npos;
-             sep = path_.find('\\', sep + 1))
-            ancestors_.push_back(path_.substr(0, sep));
+    rows_.path = target;
+    rows_.names = std::move(names);
+    rows_.ancestors.clear();
+    const std::string root = rootOf(target);
+    if (!root.empty() && target.size() > root.size()) {
+        rows_.ancestors.push_back(root);
+        for (size_t sep = target.find('\\', root.size()); sep != std::string::npos;
+             sep = target.find('\\', sep + 1))
+            rows_.ancestors.push_back(target.substr(0, sep));
     }
     fill();
     return changed;
@@ -233,15 +221,15 @@ void Win32DirListBox::fill()
     SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
     SendMessageW(hwnd_, LB_RESETCONTENT, 0, 0);
     std::string indent;
-    for (const std::string& a : ancestors_) {
+    for (const std::string& a : rows_.ancestors) {
         addString(hwnd_, indent + lastComponent(a));
         indent += "  ";
     }
-    addString(hwnd_, indent + lastComponent(path_));
+    addString(hwnd_, indent + lastComponent(rows_.path));
     indent += "  ";
-    for (const std::string& n : names_)
+    for (const std::string& n : rows_.names)
         addString(hwnd_, indent + n);
-    SendMessageW(hwnd_, LB_SETCURSEL, WPARAM(ancestorCount()), 0);
+    SendMessageW(hwnd_, LB_SETCURSEL, WPARAM(rows_.rowOfIndex(-1)), 0);
     SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(hwnd_, nullptr, TRUE);
 }

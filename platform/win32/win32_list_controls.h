@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/dir_rows.h"
 #include "platform/win32/win32_control_core.h"
 
 namespace tapisto::win32 {
@@ -46,8 +47,8 @@ public:
     // A drive's entry ("c: [label]") opens that drive's current directory.
     // Setting the open directory again relists it but runs no handler.
     void setPath(const std::string& path) override;
-    std::string path() const override { return path_; }
-    int listCount() const override { return int(names_.size()); }
+    std::string path() const override { return rows_.path; }
+    int listCount() const override { return rows_.count(); }
     std::string list(int index) const override;
     int listIndex() const override;
     void setChangeHandler(std::function<void()> handler) override { handler_ = std::move(handler); }
@@ -57,11 +58,8 @@ public:
 private:
     bool open(const std::string& path);
     void fill();
-    int ancestorCount() const { return int(ancestors_.size()); }
 
-    std::string path_;
-    std::vector<std::string> ancestors_;  // full paths, the root first
-    std::vector<std::string> names_;      // subdirectory names
+    DirRows rows_;
     std::function<void()> handler_;
 };
 
