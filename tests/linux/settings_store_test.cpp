@@ -443,20 +443,21 @@ TEST_F(SettingsStoreTest, ASaveRemovesCopiesThatKilledSavesLeft)
     ASSERT_TRUE(writeFile(ini(), "[Tapisto]\nFolder=/old\n"));
     QStringList left;
     for (int i = 0; i < 3; ++i) {
-        QTemporaryFile copy(ini() + ".XXXXXX");  // the names QSaveFile makes
+        QTemporaryFile copy(ini() + ".tapisto-XXXXXX");  // the names a save's copy gets
         copy.setAutoRemove(false);
         ASSERT_TRUE(copy.open());
         copy.write("[Tapisto]\nFolder=/old\n");
         left << copy.fileName();
     }
-    const QStringList kept = {ini() + ".bak", ini() + ".1234567", ini() + ".12345",
-                              ini() + ".ab-def", dir.filePath("KWZ.ini2.abcdef"),
+    const QStringList kept = {ini() + ".bak", ini() + ".backup", ini() + ".Qw3rt9",
+                              ini() + ".tapisto-1234567", ini() + ".tapisto-12345",
+                              ini() + ".tapisto-ab-def", dir.filePath("KWZ.ini2.abcdef"),
                               dir.filePath("Other.ini.abcdef")};
     for (const QString& k : kept)
         ASSERT_TRUE(writeFile(k, "x"));
     ASSERT_TRUE(QDir(dir.path()).mkdir("KWZ.ini.Folder"));
     // Another user's file of that name is not ours to remove.
-    const QString foreign = ini() + ".Qw3rt9";
+    const QString foreign = ini() + ".tapisto-Qw3rt9";
     ASSERT_TRUE(writeFile(foreign, "x"));
     const bool asRoot = geteuid() == 0;
     if (asRoot) {
@@ -474,6 +475,31 @@ TEST_F(SettingsStoreTest, ASaveRemovesCopiesThatKilledSavesLeft)
     EXPECT_TRUE(QFileInfo(dir.filePath("KWZ.ini.Folder")).isDir());
     EXPECT_EQ(QFile::exists(foreign), asRoot);
     EXPECT_EQ(store().read("KWZ", "Tapisto", "Folder", ""), "/new");
+}
+
+// The copy that replaces the file is made private; the file it becomes must
+// keep the mode the user gave it, and a new file follows the umask.
+TEST_F(SettingsStoreTest, ASaveKeepsTheFilesModeAndANewFileFollowsTheUmask)
+{
+    const mode_t old = ::umask(022);
+    {
+        QtSettingsStore s = store();
+        s.write("KWZ", "Tapisto", "Folder", "/new");
+        ASSERT_TRUE(s.flush());
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(encoded(ini()).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    ASSERT_EQ(::chmod(encoded(ini()).c_str(), 0640), 0);
+    {
+        QtSettingsStore s = store();
+        s.write("KWZ", "Tapisto", "Folder", "/newer");
+        ASSERT_TRUE(s.flush());
+    }
+    ::umask(old);
+    ASSERT_EQ(::stat(encoded(ini()).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(store().read("KWZ", "Tapisto", "Folder", ""), "/newer");
 }
 
 TEST(SettingsStoreDefault, TheUserStoreIsKwzIniInTheXdgConfigFolder)

@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <cstdlib>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -19,6 +21,9 @@ namespace {
 
 // A live owner holds the lock for the few milliseconds a save takes.
 constexpr int kLockWaitMs = 2000;
+
+// What follows the file's name in the copy a save writes first.
+constexpr const char kCopyMark[] = ".tapisto-";
 
 QString fromUtf8(std::string_view s)
 {
@@ -123,15 +128,44 @@ bool QtSettingsStore::save(const QString& file, const std::vector<ini::Setting>&
         return false;  // rewriting it would lose what it holds
     const std::string updated = ini::withValues(*content, values);
 
-    QSaveFile out(file);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly))
+    return replaceWith(file, updated);
+}
+
+// The new text goes to a copy that is renamed over the file, so a kill leaves
+// the old file or the new one, never a torn one. The copy's name carries our
+// own mark: a kill between write and rename leaves it, and the next save must
+// tell it from a user's "KWZ.ini.backup".
+bool QtSettingsStore::replaceWith(const QString& file, const std::string& text)
+{
+    const QByteArray target = QFile::encodeName(file);
+    QByteArray copy = QFile::encodeName(file + QLatin1String(kCopyMark)) + "XXXXXX";
+    const int fd = ::mkstemp(copy.data());
+    if (fd < 0)
         return false;
-    if (out.write(updated.data(), qint64(updated.size())) != qint64(updated.size())) {
-        out.cancelWriting();
-        return false;
+    // The file keeps its permissions; a new one follows the umask.
+    struct stat st {};
+    mode_t mode = 0;
+    if (::stat(target.constData(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode = ::umask(0);
+        ::umask(mode);
+        mode = 0666 & ~mode;
     }
-    return out.commit();
+    bool ok = ::fchmod(fd, mode) == 0;
+    for (size_t done = 0; ok && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        done += ok ? size_t(n) : 0;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(copy.constData(), target.constData()) == 0;
+    if (!ok)
+        ::unlink(copy.constData());
+    return ok;
 }
 
 bool QtSettingsStore::removeStaleLock(const QString& lockFile)
@@ -157,7 +191,7 @@ int QtSettingsStore::removeStaleCopies(const QString& file)
 {
     const QFileInfo info(file);
     const QByteArray folder = QFile::encodeName(info.absolutePath());
-    const std::string prefix = QFile::encodeName(info.fileName()).toStdString() + ".";
+    const std::string prefix = QFile::encodeName(info.fileName()).toStdString() + kCopyMark;
     DIR* dir = ::opendir(folder.constData());
     if (!dir)
         return 0;

@@ -20,7 +20,8 @@ namespace tapisto {
 // Writes wait in memory until flush(); a flush that fails keeps them, so a
 // later one can still save them. A save holds the file's QLockFile (as
 // QSettings does), changes only the lines of the keys written and replaces
-// the file at once through QSaveFile; every other line stays as it was.
+// the file at once through a copy and a rename; every other line stays as
+// it was.
 // Texts are bytes: one that is not UTF-8 comes back byte for byte.
 class QtSettingsStore : public SettingsStore {
 public:
@@ -50,14 +51,16 @@ public:
     // Returns whether it removed one.
     static bool removeStaleLock(const QString& lockFile);
 
-    // Removes the complete temporary copies `<file>.XXXXXX` that a save
-    // killed between writing and renaming leaves beside `file`: regular files
-    // of this user with QSaveFile's six-letter suffix. Only while the file's
-    // lock is held, so no live save's copy is taken. Returns how many.
+    // Removes the complete copies `<file>.tapisto-XXXXXX` that a save killed
+    // between writing and renaming leaves beside `file`: regular files of
+    // this user with our mark and a six-character suffix, so a user's own
+    // `KWZ.ini.backup` stays. Only while the file's lock is held, so no live
+    // save's copy is taken. Returns how many.
     static int removeStaleCopies(const QString& file);
 
 private:
     bool save(const QString& file, const std::vector<ini::Setting>& values);
+    static bool replaceWith(const QString& file, const std::string& text);
 
     std::optional<QString> folder_;
     std::map<std::string, QString, std::less<>> fileNames_;
