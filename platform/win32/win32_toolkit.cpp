@@ -80,9 +80,9 @@ Win32Toolkit::Win32Toolkit()
     win32::registerClasses();
 }
 
-std::unique_ptr<Window> Win32Toolkit::makeWindow(const WindowSpec& spec)
+std::unique_ptr<Window> Win32Toolkit::makeWindow(const WindowTraits& traits)
 {
-    return std::make_unique<win32::Win32Window>(spec);
+    return std::make_unique<win32::Win32Window>(traits);
 }
 
 std::unique_ptr<Timer> Win32Toolkit::makeTimer()

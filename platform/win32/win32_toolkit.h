@@ -10,7 +10,7 @@ class Win32Toolkit : public Toolkit {
 public:
     Win32Toolkit();
 
-    std::unique_ptr<Window> makeWindow(const WindowSpec& spec) override;
+    std::unique_ptr<Window> makeWindow(const WindowTraits& traits) override;
     std::unique_ptr<Timer> makeTimer() override;
     // GetMessage / dispatch until quit().
     int run() override;

@@ -49,13 +49,13 @@ ControlCore* coreOf(Control* control)
 
 }  // namespace
 
-Win32Window::Win32Window(const WindowSpec& spec)
-    : kind_(spec.kind)
+Win32Window::Win32Window(const WindowTraits& traits)
+    : kind_(traits.kind)
 {
     registerWindowClass();
-    if (spec.owner)
-        owner_ = reinterpret_cast<HWND>(spec.owner->handle());
-    hwnd_ = CreateWindowExW(ToolExStyle, WindowClass, widen(spec.caption).c_str(), ToolStyle,
+    if (traits.owner)
+        owner_ = reinterpret_cast<HWND>(traits.owner->handle());
+    hwnd_ = CreateWindowExW(ToolExStyle, WindowClass, widen(traits.caption).c_str(), ToolStyle,
                             0, 0, 200, 100, owner_, nullptr,
                             GetModuleHandleW(nullptr), nullptr);
     if (hwnd_) {

@@ -13,7 +13,7 @@ namespace tapisto::win32 {
 // and disables it while shown.
 class Win32Window : public Window {
 public:
-    explicit Win32Window(const WindowSpec& spec);
+    explicit Win32Window(const WindowTraits& traits);
     ~Win32Window() override;
 
     WindowHandle handle() override { return reinterpret_cast<WindowHandle>(hwnd_); }
