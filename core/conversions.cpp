@@ -162,10 +162,8 @@ std::string decimalText(float value)
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     if (ec != std::errc())
         return "0";
-    std::string text(buffer, end);
-    if (text == "-0")
-        text = "0";
-    return text;
+    const std::string_view text(buffer, size_t(end - buffer));
+    return text == "-0" ? std::string("0") : std::string(text);
 }
 
 int32_t twipsToPixels(float twips, float twipsPerPixel)

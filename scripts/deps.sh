@@ -1,6 +1,6 @@
 #!/bin/bash
 # Installs the Debian packages a task needs, only those missing.
-# Usage: scripts/deps.sh build|run|test|bench|package ...
+# Usage: scripts/deps.sh build|run|test|bench|package|windows|gates ...
 set -euo pipefail
 
 build=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libglib2.0-dev
@@ -12,16 +12,27 @@ test=(libgtest-dev xvfb xauth openbox x11-utils x11-apps x11-xserver-utils wmctr
       cinnamon-desktop-data mate-desktop-common xfconf libxfconf-0-3 sway swaybg grim
       desktop-file-utils appstream man-db qt6-wayland dwm mingw-w64)
 bench=(feh hsetroot imagemagick time python3 xdotool)
+# The Windows build: mingw-w64 (posix threads), googletest's sources, and
+# wine (64-bit only) with its fonts to run the tests; xwd and wmctrl for the
+# end-to-end ones.
+windows=(build-essential cmake ninja-build qt6-base-dev libgl-dev g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
+         binutils-mingw-w64-x86-64 googletest wine wine64 fonts-wine fonts-noto-cjk
+         xvfb xauth openbox x11-apps x11-utils wmctrl xdotool imagemagick)
 package=(debhelper dpkg-dev lintian libgtest-dev)
+# The quality gates beyond the test suite: clang and its sanitizer and
+# libFuzzer runtimes.
+gates=(clang libclang-rt-14-dev)
 
 wanted=()
 for task in "$@"; do
   case "$task" in
     build) wanted+=("${build[@]}") ;;
     run) wanted+=("${build[@]}" "${run[@]}") ;;
-    test) wanted+=("${build[@]}" "${test[@]}") ;;
+    test) wanted+=("${build[@]}" "${test[@]}" "${windows[@]}") ;;
+    windows) wanted+=("${windows[@]}") ;;
     bench) wanted+=("${build[@]}" "${test[@]}" "${bench[@]}") ;;
     package) wanted+=("${build[@]}" "${package[@]}") ;;
+    gates) wanted+=("${build[@]}" "${gates[@]}") ;;
     *) echo "deps.sh: unknown task $task" >&2; exit 2 ;;
   esac
 done

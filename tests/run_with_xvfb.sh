@@ -14,14 +14,17 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-fifo=$(mktemp -u)
-mkfifo "$fifo"
+# The FIFO lives in a folder of our own: no other user can put a file of
+# that name in its place.
+fifodir=$(mktemp -d) || exit 1
+fifo=$fifodir/displayfd
+mkfifo "$fifo" || { rmdir "$fifodir"; exit 1; }
 # -noreset: the server must not reset (dropping the root pixmap, refusing
 # clients mid-reset) each time its last client goes.
 Xvfb -displayfd 5 -screen 0 "$screen" -nolisten tcp -noreset 5>"$fifo" 2>/dev/null &
 xvfb=$!
 read -r -t 10 num <"$fifo"
-rm -f "$fifo"
+rm -rf "$fifodir"
 if [ -z "${num:-}" ]; then
   echo "run_with_xvfb: Xvfb did not start" >&2
   kill $xvfb 2>/dev/null

@@ -124,35 +124,22 @@ void QtDirListBox::setPath(const std::string& path)
 
 std::string QtDirListBox::path() const
 {
-    return path_;
+    return rows_.path;
 }
 
 int QtDirListBox::listCount() const
 {
-    return static_cast<int>(names_.size());
+    return rows_.count();
 }
 
 std::string QtDirListBox::list(int index) const
 {
-    if (path_.empty())
-        return {};
-    if (index == -1)
-        return path_;
-    if (index < -1) {
-        const int ancestor = ancestorCount() + index + 1;
-        return ancestor >= 0 ? ancestors_[static_cast<size_t>(ancestor)] : std::string();
-    }
-    if (index >= listCount())
-        return {};
-    return joined(path_, names_[static_cast<size_t>(index)]);
+    return rows_.entry(index, joined);
 }
 
 int QtDirListBox::listIndex() const
 {
-    // Rows run ancestors, open directory, subdirectories: the open directory's
-    // row maps to -1 and each row above it one further down.
-    const int row = currentRow();
-    return row < 0 ? -1 : row - ancestorCount() - 1;
+    return rows_.indexOfRow(currentRow());
 }
 
 void QtDirListBox::setChangeHandler(std::function<void()> handler)
@@ -168,21 +155,21 @@ bool QtDirListBox::open(const std::string& path)
     // List first: a directory that cannot be read leaves everything as it was.
     std::vector<std::string> names = listSubdirectories(target);
 
-    const bool changed = target != path_;
-    path_ = target;
-    names_ = std::move(names);
-    ancestors_.clear();
-    for (size_t slash = 0; (slash = path_.find('/', slash + 1)) != std::string::npos;)
-        ancestors_.push_back(path_.substr(0, slash));
-    if (path_ != "/")
-        ancestors_.insert(ancestors_.begin(), "/");
+    const bool changed = target != rows_.path;
+    rows_.path = target;
+    rows_.names = std::move(names);
+    rows_.ancestors.clear();
+    for (size_t slash = 0; (slash = target.find('/', slash + 1)) != std::string::npos;)
+        rows_.ancestors.push_back(target.substr(0, slash));
+    if (target != "/")
+        rows_.ancestors.insert(rows_.ancestors.begin(), "/");
     fill();
     return changed;
 }
 
 void QtDirListBox::openRow(int row)
 {
-    const std::string target = list(row - ancestorCount() - 1);
+    const std::string target = list(rows_.indexOfRow(row));
     if (target.empty())
         return;
     bool changed = false;
@@ -209,12 +196,12 @@ void QtDirListBox::fill()
 
     clear();
     int level = 0;
-    for (const std::string& a : ancestors_)
+    for (const std::string& a : rows_.ancestors)
         add(lastComponent(a), level++, openIcon);
-    add(lastComponent(path_), level, openIcon);
-    for (const std::string& n : names_)
+    add(lastComponent(rows_.path), level, openIcon);
+    for (const std::string& n : rows_.names)
         add(n, level + 1, closedIcon);
-    setCurrentRow(ancestorCount());
+    setCurrentRow(rows_.rowOfIndex(-1));
 }
 
 }  // namespace tapisto

@@ -3,6 +3,7 @@
 #include <QListWidget>
 
 #include "platform/dir_list.h"
+#include "platform/dir_rows.h"
 
 #include <string>
 #include <vector>
@@ -39,11 +40,8 @@ private:
     bool open(const std::string& path);
     void openRow(int row);
     void fill();
-    int ancestorCount() const { return static_cast<int>(ancestors_.size()); }
 
-    std::string path_;
-    std::vector<std::string> ancestors_;  // full paths, "/" first
-    std::vector<std::string> names_;      // subdirectory names
+    DirRows rows_;  // the ancestors from "/" down
     std::function<void()> handler_;
 };
 

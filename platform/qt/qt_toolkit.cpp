@@ -25,9 +25,9 @@ void QtTimer::onTimer(std::function<void()> handler)
 
 QtToolkit::QtToolkit() { registerFontSubstitutes(); }
 
-std::unique_ptr<Window> QtToolkit::makeWindow(const WindowSpec& spec)
+std::unique_ptr<Window> QtToolkit::makeWindow(const WindowTraits& traits)
 {
-    return std::make_unique<QtWindow>(spec, spec.owner ? widgetOf(*spec.owner) : nullptr);
+    return std::make_unique<QtWindow>(traits, traits.owner ? widgetOf(*traits.owner) : nullptr);
 }
 
 std::unique_ptr<Timer> QtToolkit::makeTimer() { return std::make_unique<QtTimer>(); }

@@ -25,7 +25,7 @@ class QtToolkit : public Toolkit {
 public:
     QtToolkit();
 
-    std::unique_ptr<Window> makeWindow(const WindowSpec& spec) override;
+    std::unique_ptr<Window> makeWindow(const WindowTraits& traits) override;
     std::unique_ptr<Timer> makeTimer() override;
     int run() override;
     void quit() override;

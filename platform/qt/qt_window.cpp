@@ -78,18 +78,18 @@ constexpr Qt::WindowFlags kDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | 
 
 }  // namespace
 
-QtWindow::QtWindow(const WindowSpec& spec, QWidget* owner)
+QtWindow::QtWindow(const WindowTraits& traits, QWidget* owner)
 {
-    if (spec.kind == WindowKind::Modal) {
+    if (traits.kind == WindowKind::Modal) {
         dialog_ = new QtDialogWidget(events_, owner, kDialogFlags);
         widget_ = dialog_;
     } else {
         widget_ = new QtToolWidget(events_, owner, kToolFlags);
     }
-    widget_->setObjectName(QString::fromStdString(spec.name));
-    widget_->setWindowTitle(QString::fromStdString(spec.caption));
+    widget_->setObjectName(QString::fromStdString(traits.name));
+    widget_->setWindowTitle(QString::fromStdString(traits.caption));
     // A window without the program's icon has none, not its owner's.
-    widget_->setWindowIcon(spec.programIcon ? programIcon() : QIcon());
+    widget_->setWindowIcon(traits.programIcon ? programIcon() : QIcon());
 }
 
 QtWindow::~QtWindow()

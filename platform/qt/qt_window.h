@@ -65,7 +65,7 @@ protected:
 class QtWindow : public Window {
 public:
     // `owner` is the owner window's widget (a modal window's), or nullptr.
-    QtWindow(const WindowSpec& spec, QWidget* owner);
+    QtWindow(const WindowTraits& traits, QWidget* owner);
     ~QtWindow() override;
 
     QWidget* widget() const { return widget_; }

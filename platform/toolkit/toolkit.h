@@ -14,7 +14,7 @@ class Toolkit {
 public:
     virtual ~Toolkit() = default;
 
-    virtual std::unique_ptr<Window> makeWindow(const WindowSpec& spec) = 0;
+    virtual std::unique_ptr<Window> makeWindow(const WindowTraits& traits) = 0;
     virtual std::unique_ptr<Timer> makeTimer() = 0;
     // Runs the event loop until quit(); the program's exit code.
     virtual int run() = 0;

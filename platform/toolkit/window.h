@@ -16,7 +16,7 @@ enum class WindowKind {
     Modal,
 };
 
-struct WindowSpec {
+struct WindowTraits {
     std::string name;     // the window's name: "Form1"
     std::string caption;  // the first title
     WindowKind kind = WindowKind::Tool;

@@ -354,8 +354,8 @@ private:
 // A window that keeps its controls by name.
 class FakeWindow : public Window {
 public:
-    explicit FakeWindow(WindowSpec spec, WindowHandle handle, CallLog* log = nullptr)
-        : spec(std::move(spec)), caption_(this->spec.caption), handle_(handle), log_(log)
+    explicit FakeWindow(WindowTraits traits, WindowHandle handle, CallLog* log = nullptr)
+        : traits(std::move(traits)), caption_(this->traits.caption), handle_(handle), log_(log)
     {
     }
 
@@ -479,7 +479,7 @@ public:
     std::function<void(FakeDriveListBox&)> onDriveList;
     std::function<void(FakeWindow&)> whileModal;
 
-    WindowSpec spec;
+    WindowTraits traits;
     std::optional<Colour> back;
     std::vector<Control*> tabOrder;
     int modalRuns = 0;
@@ -497,7 +497,7 @@ private:
     void note(const std::string& what)
     {
         if (log_)
-            log_->push_back(spec.name + "." + what);
+            log_->push_back(traits.name + "." + what);
     }
 
     std::string caption_;
@@ -535,9 +535,9 @@ class FakeToolkit : public Toolkit {
 public:
     explicit FakeToolkit(CallLog* log = nullptr) : log_(log) {}
 
-    std::unique_ptr<Window> makeWindow(const WindowSpec& spec) override
+    std::unique_ptr<Window> makeWindow(const WindowTraits& traits) override
     {
-        auto w = std::make_unique<FakeWindow>(spec, WindowHandle(windows.size() + 1), log_);
+        auto w = std::make_unique<FakeWindow>(traits, WindowHandle(windows.size() + 1), log_);
         if (beforeBuild)
             beforeBuild(*w);
         windows.push_back(w.get());
@@ -560,7 +560,7 @@ public:
     FakeWindow& window(const std::string& name) const
     {
         for (FakeWindow* w : windows)
-            if (w->spec.name == name)
+            if (w->traits.name == name)
                 return *w;
         throw std::logic_error("no fake window " + name);
     }

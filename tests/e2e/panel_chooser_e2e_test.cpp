@@ -185,7 +185,11 @@ TEST_F(PanelAndChooser, PreviewCancelThenCommitAndOkSaveTheChosenFolder)
             << "chooser " << form2 << " at " << x.outerRect(form2).x() << "," << x.outerRect(form2).y();
         return form2;
     };
-    const auto [firstFile, firstName] = fileRow(b, 0);
+    // Plain variables, not a structured binding: the lambdas below capture
+    // them, which C++20 compilers do not all allow for bindings.
+    const std::pair<QPoint, QString> firstRow = fileRow(b, 0);
+    const QPoint firstFile = firstRow.first;
+    const QString firstName = firstRow.second;
     ASSERT_EQ(colourOf.count(firstName), 1u) << firstName.toStdString();
 
     // Preview from B, then cancel: the wallpaper shown before comes back.

@@ -13,6 +13,7 @@
 #include <csignal>
 
 #include "e2e_support.h"
+#include "tests/sanitizers/sanitizer_build.h"
 #include "x11_probe.h"
 
 using namespace tapisto::testing;
@@ -56,9 +57,11 @@ TEST(UnderDwm, WindowAndWallpaperComeAtOnceAndATermSaves)
     const double wallpaperAfter = secondsSince(start);
     std::printf("dwm: window after %.3f s, wallpaper after %.3f s\n", windowAfter, wallpaperAfter);
     // Generous bounds, far under a wait for an answer that never comes
-    // (0.5 s for each state, 1 s for the frame).
-    EXPECT_LT(windowAfter, 0.8);
-    EXPECT_LT(wallpaperAfter, 1.2);
+    // (0.5 s for each state, 1 s for the frame). Under AddressSanitizer the
+    // start takes up to about a second; the waits would still put the
+    // wallpaper 2 s later.
+    EXPECT_LT(windowAfter, tapisto::test::kAddressSanitizer ? 1.5 : 0.8);
+    EXPECT_LT(wallpaperAfter, tapisto::test::kAddressSanitizer ? 2.0 : 1.2);
     EXPECT_EQ(x.rootPixel(x.rootWidth() - 10, x.rootHeight() - 10), 0x1EC81Eu);  // clear of the bar
 
     ::kill(pid_t(app.process.processId()), SIGTERM);

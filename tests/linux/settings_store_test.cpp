@@ -3,10 +3,12 @@
 #include "test_support.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QSettings>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,13 @@ PrivateConfigHome& configHome()
     return home;
 }
 const bool configHomeSet = (configHome(), true);
+
+// A string literal's bytes, NULs included.
+template <size_t N>
+std::string bytes(const char (&literal)[N])
+{
+    return std::string(literal, N - 1);
+}
 
 class SettingsStoreTest : public ::testing::Test {
 protected:
@@ -119,35 +128,154 @@ TEST_F(SettingsStoreTest, AWriteIsReadBackBeforeTheSaveAndOnDiskOnlyAfter)
     EXPECT_EQ(store().read("KWZ", "Tapisto", "PosX", "0"), "120");
 }
 
-// QSettings keeps every key of every section when it rewrites the file, but
-// drops the lines it cannot parse (text without '=', comments) and writes
-// other values in its own quoting. Junk also leaves QSettings reporting a
-// format error after a save that worked.
-TEST_F(SettingsStoreTest, SavingKeepsTheFilesOtherSectionsDespiteJunk)
+// A save changes the lines of the keys written and nothing else: other
+// sections and keys, comments, lines that are no setting, values in
+// QSettings' type syntax all stay byte for byte.
+TEST_F(SettingsStoreTest, SavingChangesOnlyTheLinesOfTheKeysWritten)
 {
-    ASSERT_TRUE(writeFile(ini(),
-                          "junk before any section\n"
-                          "; a comment\n"
-                          "[Other]\n"
-                          "k1=v1\n"
-                          "not a key line\n"
-                          "list=a, b\n"
-                          "[Tapisto]\n"
-                          "Folder=/old\n"
-                          "Kept=yes\n"
-                          "[broken\n"
-                          "[Zed]\n"
-                          "z=1\n"));
+    const QByteArray before =
+        "junk before any section\n"
+        "; a comment\n"
+        "[Other]\n"
+        "k1=v1\n"
+        "not a key line\n"
+        "list=a, b\n"
+        "rect=@Rect(1 2 3 4)\n"
+        "variant=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\nnot a type)\n"
+        "[Tapisto]\r\n"
+        "Folder = /old ; the old one\r\n"
+        "Kept=yes\r\n"
+        "[broken\n"
+        "[Zed]\n"
+        "z=1";
+    ASSERT_TRUE(writeFile(ini(), before));
     QtSettingsStore s = store();
     s.write("KWZ", "Tapisto", "Folder", "/new");
+    s.write("KWZ", "Tapisto", "Added", "a, b");
+    s.write("KWZ", "Zed", "y", "2");
+    s.write("KWZ", "New", "n", "@x");
     ASSERT_TRUE(s.flush());
 
+    EXPECT_EQ(readFile(ini()).toStdString(),
+              "junk before any section\n"
+              "; a comment\n"
+              "[Other]\n"
+              "k1=v1\n"
+              "not a key line\n"
+              "list=a, b\n"
+              "rect=@Rect(1 2 3 4)\n"
+              "variant=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\nnot a type)\n"
+              "[Tapisto]\r\n"
+              "Folder=/new\r\n"
+              "Kept=yes\r\n"
+              "Added=\"a, b\"\n"
+              "[broken\n"
+              "[Zed]\n"
+              "z=1\n"
+              "y=2\n"
+              "\n"
+              "[New]\n"
+              "n=@@x\n");
+    // And QSettings still reads it as its own.
     QSettings q(ini(), QSettings::IniFormat);
     EXPECT_EQ(q.value("Tapisto/Folder").toString(), "/new");
-    EXPECT_EQ(q.value("Tapisto/Kept").toString(), "yes");
-    EXPECT_EQ(q.value("Other/k1").toString(), "v1");
+    EXPECT_EQ(q.value("Tapisto/Added").toString(), "a, b");
     EXPECT_EQ(q.value("Other/list").toStringList(), QStringList({"a", "b"}));
-    EXPECT_EQ(q.value("Zed/z").toString(), "1");
+    EXPECT_EQ(q.value("New/n").toString(), "@x");
+}
+
+// A value in QSettings' type syntax is never made into a Qt type: it reads as
+// the text it is. (QSettings would run QDataStream over a crafted
+// `@Variant(...)`, which can ask for gigabytes.)
+TEST_F(SettingsStoreTest, TypedValuesReadAsTheirText)
+{
+    ASSERT_TRUE(writeFile(ini(),
+                          "[Tapisto]\n"
+                          "PathName=@Variant(\\0\\0\\0\\x1c\\0\\0\\0\\x1\\xff\\xff\\xff\\xf0)\n"
+                          "PosX=@Rect(1 2 3 4)\n"
+                          "PosY=@Invalid()\n"
+                          "IntervalTime=\"@String(7)\"\n"
+                          "Mode_Flag=@@1\n"));
+    struct Case {
+        const char* key;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"PathName", bytes("@Variant(\0\0\0\x1c\0\0\0\x1\xc3\xbf\xc3\xbf\xc3\xbf\xc3\xb0)")},
+        {"PosX", "@Rect(1 2 3 4)"},
+        {"PosY", "@Invalid()"},
+        // QSettings' form of a text, no other type.
+        {"IntervalTime", "7"},
+        {"Mode_Flag", "@1"},
+    };
+    QtSettingsStore s = store();
+    for (const Case& c : cases)
+        EXPECT_EQ(s.read("KWZ", "Tapisto", c.key, "fallback"), c.expected) << c.key;
+}
+
+// Folder names are bytes; one in another encoding than UTF-8 comes back
+// exactly (as QSettings' byte array, which QSettings reads the same).
+TEST_F(SettingsStoreTest, TextsThatAreNotUtf8ComeBackByteForByte)
+{
+    const std::vector<std::string> texts = {
+        "/home/u/\xe9t\xe9",                 // Latin-1
+        "/srv/\x93\xfa\x96{\x8c\xea",        // Shift JIS
+        bytes("\xff\0\x80" "1a"),            // a NUL, and hex digits after escapes
+        " /a b\xff ",                        // blanks at both ends
+        "@\xfe",
+        "a;b,c=\xc3",                        // a cut UTF-8 sequence
+        "\xed\xa0\x80",                      // a UTF-16 surrogate, not UTF-8
+        "tab\tand\nline\x81\\\"",
+    };
+    QtSettingsStore writer = store();
+    for (size_t i = 0; i < texts.size(); ++i)
+        writer.write("KWZ", "Tapisto", "K" + std::to_string(i), texts[i]);
+    ASSERT_TRUE(writer.flush());
+
+    QtSettingsStore reader = store();
+    QSettings q(ini(), QSettings::IniFormat);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const std::string key = "K" + std::to_string(i);
+        EXPECT_EQ(reader.read("KWZ", "Tapisto", key, "fallback"), texts[i]) << "text " << i;
+        EXPECT_EQ(q.value(QString::fromStdString("Tapisto/" + key)).toByteArray().toStdString(),
+                  texts[i])
+            << "text " << i;
+    }
+}
+
+// Files written by QSettings (earlier versions of the program) read the same,
+// and a UTF-8 text is written in the very bytes QSettings writes.
+TEST_F(SettingsStoreTest, UnicodeTextsAreWrittenAndReadAsQSettingsDoes)
+{
+    const std::vector<std::string> texts = {
+        "plain", "", "  lead", "trail  ", "a, b,c", "semi;colon # hash", "=eq", "@Variant(x)",
+        "@@x", "two\nlines", "tab\there", "q\"uote", R"(C:\Windows\Web)", "\x7f" "1del",
+        bytes("\x01" "a\0" "7"), "/home/ユーザー/壁紙", "é1", "x\x1b" "7", "🎨 art",
+    };
+    const QString qtFile = dir.filePath("qt.ini");
+    {
+        QSettings q(qtFile, QSettings::IniFormat);
+        for (size_t i = 0; i < texts.size(); ++i)
+            q.setValue(QString("Tapisto/K%1").arg(i), QString::fromStdString(texts[i]));
+    }
+    QtSettingsStore fromQt(encoded(dir.path()));
+    QtSettingsStore ours(encoded(dir.path()));
+    for (size_t i = 0; i < texts.size(); ++i)
+        ours.write("KWZ", "Tapisto", "K" + std::to_string(i), texts[i]);
+    ASSERT_TRUE(ours.flush());
+
+    const QByteArray qtText = readFile(qtFile);
+    const QByteArray ourText = readFile(ini());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE("text " + std::to_string(i));
+        EXPECT_EQ(fromQt.read("qt", "Tapisto", "K" + std::to_string(i), "fallback"), texts[i]);
+        // The line QSettings wrote for the key is in our file too.
+        const QByteArray key = "\nK" + QByteArray::number(qsizetype(i)) + "=";
+        const qsizetype at = qtText.indexOf(key);
+        ASSERT_GE(at, 0);
+        const QByteArray line = qtText.mid(at, qtText.indexOf('\n', at + 1) - at + 1);
+        EXPECT_TRUE(ourText.contains(line)) << line.toStdString();
+    }
 }
 
 TEST_F(SettingsStoreTest, AStoreThatCannotBeWrittenFailsAndKeepsTheWrites)
@@ -242,27 +370,32 @@ pid_t deadPid()
     return pid;
 }
 
-TEST_F(SettingsStoreTest, OnlyLockFilesWithoutALiveOwnerAreRemoved)
+// The name of this process as QLockFile checks it against a lock's owner.
+QByteArray ownProcessName()
+{
+    return QFileInfo(QFile::symLinkTarget("/proc/self/exe")).fileName().toUtf8();
+}
+
+TEST_F(SettingsStoreTest, OnlyLockFilesWhoseFlockIsHeldAreKept)
 {
     const QString lock = ini() + ".lock";
     const QByteArray host = QSysInfo::machineHostName().toUtf8();
     struct Case {
         const char* name;
         QByteArray content;
-        bool removed;
     };
     const Case cases[] = {
-        {"empty", "", true},
-        {"garbage", "not a lock\n", true},
-        {"owner gone", QByteArray::number(deadPid()) + "\ntapisto\n" + host + "\n", true},
-        {"owner alive", QByteArray::number(getpid()) + "\ntapisto\n" + host + "\n", false},
+        {"empty", ""},
+        {"garbage", "not a lock\n"},
+        {"owner gone", QByteArray::number(deadPid()) + "\ntapisto\n" + host + "\n"},
+        // Left by a kill, its process id since taken by a live process.
+        {"process id reused", QByteArray::number(getpid()) + "\n" + ownProcessName() + "\n" + host + "\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(writeFile(lock, c.content));
-        EXPECT_EQ(QtSettingsStore::removeStaleLock(lock), c.removed);
-        EXPECT_EQ(QFile::exists(lock), !c.removed);
-        QFile::remove(lock);
+        EXPECT_TRUE(QtSettingsStore::removeStaleLock(lock));
+        EXPECT_FALSE(QFile::exists(lock));
     }
 
     QLockFile held(lock);
@@ -271,24 +404,102 @@ TEST_F(SettingsStoreTest, OnlyLockFilesWithoutALiveOwnerAreRemoved)
     EXPECT_TRUE(QFile::exists(lock));
 }
 
-TEST_F(SettingsStoreTest, AnEmptyLockLeftByAKillDoesNotHoldUpStartOrSave)
+TEST_F(SettingsStoreTest, ALockLeftByAKillDoesNotHoldUpStartOrSave)
 {
-    const QString lock = ini() + ".lock";
-    ASSERT_TRUE(writeFile(ini(), "[Tapisto]\nFolder=/old\n"));
-    ASSERT_TRUE(writeFile(lock, ""));
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    struct Case {
+        const char* name;
+        QByteArray content;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"process id reused", QByteArray::number(getpid()) + "\n" + ownProcessName() + "\n" + host + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString lock = ini() + ".lock";
+        ASSERT_TRUE(writeFile(ini(), "[Tapisto]\nFolder=/old\n"));
+        ASSERT_TRUE(writeFile(lock, c.content));
 
-    // QSettings would wait 30 s for the lock to age; the deadline is far
-    // below that.
+        // QLockFile would wait 30 s for the lock to age; the deadline is far
+        // below that.
+        QtSettingsStore s = store();
+        auto done = std::async(std::launch::async, [&] {
+            const bool readOld = s.read("KWZ", "Tapisto", "Folder", "") == "/old";
+            s.write("KWZ", "Tapisto", "Folder", "/new");
+            return readOld && s.flush();
+        });
+        ASSERT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        EXPECT_TRUE(done.get());
+        EXPECT_FALSE(QFile::exists(lock));
+        EXPECT_EQ(store().read("KWZ", "Tapisto", "Folder", ""), "/new");
+    }
+}
+
+// A kill between writing the new copy and renaming it over KWZ.ini leaves
+// the copy; the next save removes such copies, and nothing else.
+TEST_F(SettingsStoreTest, ASaveRemovesCopiesThatKilledSavesLeft)
+{
+    ASSERT_TRUE(writeFile(ini(), "[Tapisto]\nFolder=/old\n"));
+    QStringList left;
+    for (int i = 0; i < 3; ++i) {
+        QTemporaryFile copy(ini() + ".tapisto-XXXXXX");  // the names a save's copy gets
+        copy.setAutoRemove(false);
+        ASSERT_TRUE(copy.open());
+        copy.write("[Tapisto]\nFolder=/old\n");
+        left << copy.fileName();
+    }
+    const QStringList kept = {ini() + ".bak", ini() + ".backup", ini() + ".Qw3rt9",
+                              ini() + ".tapisto-1234567", ini() + ".tapisto-12345",
+                              ini() + ".tapisto-ab-def", dir.filePath("KWZ.ini2.abcdef"),
+                              dir.filePath("Other.ini.abcdef")};
+    for (const QString& k : kept)
+        ASSERT_TRUE(writeFile(k, "x"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("KWZ.ini.Folder"));
+    // Another user's file of that name is not ours to remove.
+    const QString foreign = ini() + ".tapisto-Qw3rt9";
+    ASSERT_TRUE(writeFile(foreign, "x"));
+    const bool asRoot = geteuid() == 0;
+    if (asRoot) {
+        ASSERT_EQ(chown(encoded(foreign).c_str(), 65534, 65534), 0);
+    }
+
     QtSettingsStore s = store();
-    auto done = std::async(std::launch::async, [&] {
-        const bool readOld = s.read("KWZ", "Tapisto", "Folder", "") == "/old";
-        s.write("KWZ", "Tapisto", "Folder", "/new");
-        return readOld && s.flush();
-    });
-    ASSERT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    EXPECT_TRUE(done.get());
-    EXPECT_FALSE(QFile::exists(lock));
+    s.write("KWZ", "Tapisto", "Folder", "/new");
+    ASSERT_TRUE(s.flush());
+
+    for (const QString& l : left)
+        EXPECT_FALSE(QFile::exists(l)) << l.toStdString();
+    for (const QString& k : kept)
+        EXPECT_TRUE(QFile::exists(k)) << k.toStdString();
+    EXPECT_TRUE(QFileInfo(dir.filePath("KWZ.ini.Folder")).isDir());
+    EXPECT_EQ(QFile::exists(foreign), asRoot);
     EXPECT_EQ(store().read("KWZ", "Tapisto", "Folder", ""), "/new");
+}
+
+// The copy that replaces the file is made private; the file it becomes must
+// keep the mode the user gave it, and a new file follows the umask.
+TEST_F(SettingsStoreTest, ASaveKeepsTheFilesModeAndANewFileFollowsTheUmask)
+{
+    const mode_t old = ::umask(022);
+    {
+        QtSettingsStore s = store();
+        s.write("KWZ", "Tapisto", "Folder", "/new");
+        ASSERT_TRUE(s.flush());
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(encoded(ini()).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    ASSERT_EQ(::chmod(encoded(ini()).c_str(), 0640), 0);
+    {
+        QtSettingsStore s = store();
+        s.write("KWZ", "Tapisto", "Folder", "/newer");
+        ASSERT_TRUE(s.flush());
+    }
+    ::umask(old);
+    ASSERT_EQ(::stat(encoded(ini()).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(store().read("KWZ", "Tapisto", "Folder", ""), "/newer");
 }
 
 TEST(SettingsStoreDefault, TheUserStoreIsKwzIniInTheXdgConfigFolder)

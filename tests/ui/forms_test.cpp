@@ -78,8 +78,8 @@ TEST(Form1Fakes, StartUpFillsTheControls)
     EXPECT_EQ(w.toolkit.timers[0]->interval, 1000);
     EXPECT_TRUE(w.window().visible());
     EXPECT_TRUE(w.windows.state(w.window().handle()).tool);
-    EXPECT_EQ(w.window().spec.kind, WindowKind::Tool);
-    EXPECT_TRUE(w.window().spec.programIcon);
+    EXPECT_EQ(w.window().traits.kind, WindowKind::Tool);
+    EXPECT_TRUE(w.window().traits.programIcon);
     EXPECT_EQ(w.window().back, 0x00808000u);
     // 2844 x 940 twips at 15 a pixel: the compact window less its frame.
     EXPECT_EQ(w.window().clientWidth(), 190);
@@ -261,9 +261,9 @@ TEST(ChooserFakes, BrowsesPreviewsAndCommitsAFolder)
     };
     w.c<FakeCommandButton>("Command2").click();
     FakeWindow& chooser = w.toolkit.window("Form2");
-    EXPECT_EQ(chooser.spec.kind, WindowKind::Modal);
-    EXPECT_EQ(chooser.spec.owner, &w.window());
-    EXPECT_FALSE(chooser.spec.programIcon);
+    EXPECT_EQ(chooser.traits.kind, WindowKind::Modal);
+    EXPECT_EQ(chooser.traits.owner, &w.window());
+    EXPECT_FALSE(chooser.traits.programIcon);
     EXPECT_TRUE(chooser.control<FakeTextBox>("Text1").readOnly);
     EXPECT_EQ(chooser.modalRuns, 1);
     EXPECT_EQ(w.m.wallpapers.WallpaperCount, 1);

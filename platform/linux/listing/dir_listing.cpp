@@ -1,6 +1,7 @@
 #include "platform/linux/listing/dir_listing.h"
 
 #include "platform/numbered_error.h"
+#include "platform/wildcard.h"
 
 #include <QFile>
 #include <QString>
@@ -35,49 +36,11 @@ std::u32string folded(std::string_view text)
     return std::u32string(ucs4.begin(), ucs4.end());
 }
 
-// Iterative glob match with backtracking to the last `*`: linear in practice,
-// never exponential.
-bool globMatch(std::u32string_view pattern, std::u32string_view name)
-{
-    size_t p = 0, n = 0;
-    size_t starP = std::u32string_view::npos, starN = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == U'?' || pattern[p] == name[n])) {
-            ++p;
-            ++n;
-        } else if (p < pattern.size() && pattern[p] == U'*') {
-            starP = p++;
-            starN = n;
-        } else if (starP != std::u32string_view::npos) {
-            p = starP + 1;
-            n = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == U'*')
-        ++p;
-    return p == pattern.size();
-}
-
 std::vector<std::u32string> foldedPatterns(const std::string& pattern)
 {
     std::vector<std::u32string> out;
-    size_t start = 0;
-    while (true) {
-        const size_t end = pattern.find(';', start);
-        std::string_view part(pattern.data() + start,
-                              (end == std::string::npos ? pattern.size() : end) - start);
-        while (!part.empty() && part.front() == ' ')
-            part.remove_prefix(1);
-        while (!part.empty() && part.back() == ' ')
-            part.remove_suffix(1);
-        if (!part.empty())
-            out.push_back(folded(part));
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
+    for (std::string_view part : splitPatterns(pattern))
+        out.push_back(folded(part));
     return out;
 }
 
@@ -112,7 +75,7 @@ bool wildcardMatches(const std::string& pattern, const std::string& name)
 {
     const std::u32string foldedName = folded(name);
     for (const std::u32string& p : foldedPatterns(pattern)) {
-        if (globMatch(p, foldedName))
+        if (globMatch<char32_t>(p, foldedName))
             return true;
     }
     return false;
@@ -183,7 +146,7 @@ std::vector<std::string> listMatchingFiles(const std::string& folder, const std:
     const std::vector<std::u32string> patterns = foldedPatterns(pattern);
     return listEntries(folder, S_IFREG, DT_REG, [&](const std::u32string& key) {
         return std::any_of(patterns.begin(), patterns.end(),
-                           [&](const std::u32string& p) { return globMatch(p, key); });
+                           [&](const std::u32string& p) { return globMatch<char32_t>(p, key); });
     });
 }
 

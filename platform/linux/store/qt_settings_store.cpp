@@ -1,14 +1,16 @@
 #include "platform/linux/store/qt_settings_store.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
-#include <QSettings>
-#include <QStringList>
-#include <QSysInfo>
+#include <QStandardPaths>
 
 #include <cerrno>
+#include <cstdlib>
+
+#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,41 +19,29 @@ namespace tapisto {
 
 namespace {
 
+// A live owner holds the lock for the few milliseconds a save takes.
+constexpr int kLockWaitMs = 2000;
+
+// What follows the file's name in the copy a save writes first.
+constexpr const char kCopyMark[] = ".tapisto-";
+
 QString fromUtf8(std::string_view s)
 {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
-QString settingsKey(std::string_view section, std::string_view key)
-{
-    return fromUtf8(section) + QLatin1Char('/') + fromUtf8(key);
-}
-
-// The value text of `key` in [section] as it stands in the file, trimmed the
-// way QSettings trims an unquoted value; the last line wins, as in QSettings.
-std::optional<QString> valueAsWritten(const QString& file, const QString& section,
-                                      const QString& key)
+// The file's bytes; nothing when it is there but cannot be read.
+std::optional<std::string> contentOf(const QString& file)
 {
     QFile f(file);
+    if (!f.exists())
+        return std::string();
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QString text = QString::fromUtf8(f.readAll());
-    std::optional<QString> found;
-    bool inSection = false;
-    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
-        line = line.trimmed();
-        if (line.startsWith(QLatin1Char('['))) {
-            const qsizetype close = line.indexOf(QLatin1Char(']'));
-            inSection = close > 0 && line.sliced(1, close - 1).trimmed() == section;
-            continue;
-        }
-        if (!inSection)
-            continue;
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq > 0 && line.first(eq).trimmed() == key)
-            found = line.sliced(eq + 1).trimmed().toString();
-    }
-    return found;
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes.toStdString();
 }
 
 }  // namespace
@@ -68,43 +58,28 @@ QString QtSettingsStore::fileName(std::string_view application)
     auto it = fileNames_.find(application);
     if (it != fileNames_.end())
         return it->second;
-    QString name;
-    if (folder_) {
-        name = *folder_ + QLatin1Char('/') + fromUtf8(application) + QStringLiteral(".ini");
-    } else {
-        // As organisation with no application name, QSettings' user scope
-        // gives <config folder>/<application>.ini.
-        name = QSettings(QSettings::IniFormat, QSettings::UserScope, fromUtf8(application))
-                   .fileName();
-    }
+    // QSettings' user scope for an organisation without application name:
+    // <config folder>/<application>.ini.
+    const QString folder = folder_ ? *folder_
+                                   : QStandardPaths::writableLocation(
+                                         QStandardPaths::GenericConfigLocation);
+    const QString name = folder + QLatin1Char('/') + fromUtf8(application) + QStringLiteral(".ini");
     return fileNames_.emplace(std::string(application), name).first->second;
 }
 
 std::string QtSettingsStore::read(std::string_view application, std::string_view section,
                                   std::string_view key, std::string_view fallback)
 {
-    const QString k = settingsKey(section, key);
     if (auto app = pending_.find(application); app != pending_.end()) {
-        if (auto v = app->second.find(k); v != app->second.end())
-            return v->second.toStdString();
+        for (const ini::Setting& s : app->second) {
+            if (s.section == section && s.key == key)
+                return s.text;
+        }
     }
-
-    const QString file = fileName(application);
-    // Opening can write too: QSettings retries a save that failed before.
-    removeStaleLock(file + QStringLiteral(".lock"));
-    QSettings s(file, QSettings::IniFormat);
-    if (!s.contains(k))
+    const std::optional<std::string> content = contentOf(fileName(application));
+    if (!content)
         return std::string(fallback);
-    const QVariant v = s.value(k);
-    if (v.typeId() == QMetaType::QString)
-        return v.toString().toStdString();
-
-    // Unquoted commas make a list, a leading '@' another type: give the text.
-    if (auto raw = valueAsWritten(file, fromUtf8(section), fromUtf8(key)))
-        return raw->toStdString();
-    if (v.typeId() == QMetaType::QStringList)
-        return v.toStringList().join(QStringLiteral(", ")).toStdString();
-    return v.toString().toStdString();
+    return ini::value(*content, section, key).value_or(std::string(fallback));
 }
 
 void QtSettingsStore::write(std::string_view application, std::string_view section,
@@ -112,8 +87,14 @@ void QtSettingsStore::write(std::string_view application, std::string_view secti
 {
     auto app = pending_.find(application);
     if (app == pending_.end())
-        app = pending_.emplace(std::string(application), std::map<QString, QString>{}).first;
-    app->second[settingsKey(section, key)] = fromUtf8(text);
+        app = pending_.emplace(std::string(application), std::vector<ini::Setting>{}).first;
+    for (ini::Setting& s : app->second) {
+        if (s.section == section && s.key == key) {
+            s.text = std::string(text);
+            return;
+        }
+    }
+    app->second.push_back({std::string(section), std::string(key), std::string(text)});
 }
 
 bool QtSettingsStore::flush()
@@ -130,66 +111,105 @@ bool QtSettingsStore::flush()
     return ok;
 }
 
-bool QtSettingsStore::save(const QString& file, const std::map<QString, QString>& values)
+bool QtSettingsStore::save(const QString& file, const std::vector<ini::Setting>& values)
 {
-    removeStaleLock(file + QStringLiteral(".lock"));
+    if (!QDir().mkpath(QFileInfo(file).absolutePath()))
+        return false;
+    const QString lockName = file + QStringLiteral(".lock");
+    removeStaleLock(lockName);
+    QLockFile lock(lockName);
+    if (!lock.tryLock(kLockWaitMs))
+        return false;
+    removeStaleCopies(file);
 
-    const QByteArray path = QFile::encodeName(file);
-    struct stat before {};
-    const bool existed = ::stat(path.constData(), &before) == 0;
+    // Read under the lock: another process's save in between is kept.
+    const std::optional<std::string> content = contentOf(file);
+    if (!content)
+        return false;  // rewriting it would lose what it holds
+    const std::string updated = ini::withValues(*content, values);
 
-    QSettings::Status status;
-    {
-        // A fresh QSettings each time: its status never goes back to NoError.
-        QSettings s(file, QSettings::IniFormat);
-        for (const auto& [k, v] : values)
-            s.setValue(k, v);
-        s.sync();
-        status = s.status();
+    return replaceWith(file, updated);
+}
+
+// The new text goes to a copy that is renamed over the file, so a kill leaves
+// the old file or the new one, never a torn one. The copy's name carries our
+// own mark: a kill between write and rename leaves it, and the next save must
+// tell it from a user's "KWZ.ini.backup".
+bool QtSettingsStore::replaceWith(const QString& file, const std::string& text)
+{
+    const QByteArray target = QFile::encodeName(file);
+    QByteArray copy = QFile::encodeName(file + QLatin1String(kCopyMark)) + "XXXXXX";
+    const int fd = ::mkstemp(copy.data());
+    if (fd < 0)
+        return false;
+    // The file keeps its permissions; a new one follows the umask.
+    struct stat st {};
+    mode_t mode = 0;
+    if (::stat(target.constData(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode = ::umask(0);
+        ::umask(mode);
+        mode = 0666 & ~mode;
     }
-    if (status == QSettings::NoError)
-        return true;
-    if (status == QSettings::AccessError)
-        return false;
-
-    // FormatError: the file had lines QSettings could not parse, and that
-    // status then hides a later write failure. QSettings saves by writing a
-    // new file and renaming it over the old one, so a new file means saved.
-    struct stat after {};
-    if (::stat(path.constData(), &after) != 0)
-        return false;
-    return !existed || after.st_ino != before.st_ino || after.st_dev != before.st_dev;
+    bool ok = ::fchmod(fd, mode) == 0;
+    for (size_t done = 0; ok && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        done += ok ? size_t(n) : 0;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(copy.constData(), target.constData()) == 0;
+    if (!ok)
+        ::unlink(copy.constData());
+    return ok;
 }
 
 bool QtSettingsStore::removeStaleLock(const QString& lockFile)
 {
     const QByteArray path = QFile::encodeName(lockFile);
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return false;
 
-    bool stale = false;
-    // QLockFile holds an flock on its file while it owns it, and the kernel
-    // drops that when the owner dies; so a held flock means a live owner.
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        qint64 pid = 0;
-        QString host, app;
-        if (!QLockFile(lockFile).getLockInfo(&pid, &host, &app)) {
-            stale = true;
-        } else if ((host.isEmpty() || host == QSysInfo::machineHostName()) && pid > 0
-                   && ::kill(pid_t(pid), 0) == -1 && errno == ESRCH) {
-            stale = true;
-        }
-    }
     bool removed = false;
-    if (stale) {
+    struct stat opened {}, current {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0
+        && S_ISREG(opened.st_mode) && ::lstat(path.constData(), &current) == 0
+        && opened.st_ino == current.st_ino && opened.st_dev == current.st_dev) {
         // Only the file we looked at: another process may have replaced it.
-        struct stat opened {}, current {};
-        if (::fstat(fd, &opened) == 0 && ::lstat(path.constData(), &current) == 0
-            && opened.st_ino == current.st_ino && opened.st_dev == current.st_dev)
-            removed = ::unlink(path.constData()) == 0;
+        removed = ::unlink(path.constData()) == 0;
     }
     ::close(fd);
+    return removed;
+}
+
+int QtSettingsStore::removeStaleCopies(const QString& file)
+{
+    const QFileInfo info(file);
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    const std::string prefix = QFile::encodeName(info.fileName()).toStdString() + kCopyMark;
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (name.size() != prefix.size() + 6 || !name.starts_with(prefix))
+            continue;
+        bool ours = true;
+        for (char c : name.substr(prefix.size()))
+            ours = ours && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'));
+        struct stat st {};
+        if (ours && ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+            && ::unlinkat(::dirfd(dir), entry->d_name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
     return removed;
 }
 

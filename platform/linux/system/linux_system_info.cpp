@@ -1,5 +1,7 @@
 #include "linux_system_info.h"
 
+#include "platform/processor_type.h"
+
 #include <unistd.h>
 
 #if defined(__i386__) || defined(__x86_64__)
@@ -10,11 +12,7 @@ namespace tapisto {
 
 uint32_t LinuxSystemInfo::processorTypeOfFamily(unsigned family)
 {
-    if (family <= 3)
-        return 386;
-    if (family == 4)
-        return 486;
-    return 586;
+    return tapisto::processorTypeOfFamily(family);
 }
 
 uint32_t LinuxSystemInfo::GetSystemInfo()

@@ -26,6 +26,8 @@
 #include <thread>
 #include <vector>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -100,10 +102,26 @@ inline void writeBytes(const std::string& path, const QByteArray& bytes)
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.constData(), bytes.size());
 }
 
+// A file under /proc can vanish with its process between open and read; the
+// stream's read then fails, and libstdc++ throws from it. Such a file reads as
+// what was read of it.
 inline std::string readAll(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string out;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return out;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        out.append(buf, std::size_t(n));
+    }
+    ::close(fd);
+    return out;
 }
 
 inline bool sameFile(const std::string& a, const std::string& b)

@@ -3,6 +3,7 @@
 
 #include "platform/linux/desktops/linux_desktop.h"
 #include "platform/linux/x11/x11_root_wallpaper.h"
+#include "tests/sanitizers/sanitizer_build.h"
 #include "x11_probe.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,12 @@ using x11test::blockDifference;
 using x11test::expectedCover;
 
 namespace {
+
+// AddressSanitizer keeps freed memory resident in its quarantine (256 MB by
+// default) instead of reusing it, so the pictures decoded before add up; a
+// decode of the refused picture, or of the decoder's 256 MiB limit, still
+// goes beyond the allowance.
+constexpr long kQuarantineKiB = tapisto::test::kAddressSanitizer ? 256L * 1024 : 0;
 
 // Rounding of the scaled size and RGB565 leave block differences below 4;
 // a stretch, a corner crop, a flip or swapped channels give 24 and more.
@@ -192,7 +199,7 @@ TEST_F(RootWallpaperTest, WhatCannotBeDecodedLeavesTheWallpaper) {
     }
     expectRootShows(x11test::decode(baseline));
     // A header claiming 3,000,000 x 2,000,000 pixels must be refused cheaply.
-    EXPECT_LT(x11test::peakResidentKiB(), 300L * 1024);
+    EXPECT_LT(x11test::peakResidentKiB(), 300L * 1024 + kQuarantineKiB);
 }
 
 TEST_F(RootWallpaperTest, FileNamesAreTakenAsTheyAre) {

@@ -1,0 +1,136 @@
+// Writes the program's icon file for the Windows resources: the 32 x 32,
+// 16-colour picture the window shows (a sun over a hill in a teal frame),
+// with a 16 x 16 one for small captions and 48 and 256 pixel true-colour
+// ones for Explorer. Plain C++: it runs on the build machine.
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+namespace {
+
+struct Rgb {
+    uint8_t r, g, b;
+};
+
+// The 16-colour palette the picture is drawn in (the standard VGA one).
+const Rgb palette[16] = {
+    {0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0}, {0, 0, 128},     {128, 0, 128},
+    {0, 128, 128},   {192, 192, 192}, {128, 128, 128}, {255, 0, 0}, {0, 255, 0},   {255, 255, 0},
+    {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
+};
+enum Index : uint8_t { Green = 2, Navy = 4, Teal = 6, Grey = 8, Yellow = 11 };
+
+// The palette index at (x, y) of the 32-unit picture.
+uint8_t pictureAt(double x, double y)
+{
+    if (x < 3 || x >= 29 || y < 3 || y >= 29)
+        return Teal;
+    const double sx = x - 22.5, sy = y - 9.5;
+    if (sx * sx + sy * sy <= 3.5 * 3.5)
+        return Yellow;
+    // The hill: the triangle (4, 20), (12, 11), (20, 20).
+    if (y < 20 && y >= 11 && x >= 12 - (y - 11) * 8 / 9 && x <= 12 + (y - 11) * 8 / 9)
+        return Grey;
+    return y >= 20 ? Green : Navy;
+}
+
+void put16(std::vector<uint8_t>& out, uint32_t v)
+{
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+}
+void put32(std::vector<uint8_t>& out, uint32_t v)
+{
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
+// One icon image: a BITMAPINFOHEADER of twice the height (colour, then the
+// mask), the palette for 4 bits, the rows bottom-up, an all-opaque mask.
+std::vector<uint8_t> image(int size, int bits)
+{
+    std::vector<uint8_t> out;
+    put32(out, 40);
+    put32(out, uint32_t(size));
+    put32(out, uint32_t(size * 2));
+    put16(out, 1);
+    put16(out, uint16_t(bits));
+    for (int i = 0; i < 6; ++i)
+        put32(out, 0);
+    if (bits == 4) {
+        for (const Rgb& c : palette) {
+            out.push_back(c.b);
+            out.push_back(c.g);
+            out.push_back(c.r);
+            out.push_back(0);
+        }
+    }
+    const double unit = 32.0 / size;
+    for (int row = size - 1; row >= 0; --row) {
+        std::vector<uint8_t> line;
+        for (int x = 0; x < size; ++x) {
+            const uint8_t index = pictureAt((x + 0.5) * unit, (row + 0.5) * unit);
+            if (bits == 4) {
+                if (x % 2 == 0)
+                    line.push_back(uint8_t(index << 4));
+                else
+                    line.back() |= index;
+            } else {
+                const Rgb& c = palette[index];
+                line.insert(line.end(), {c.b, c.g, c.r, 255});
+            }
+        }
+        while (line.size() % 4)
+            line.push_back(0);
+        out.insert(out.end(), line.begin(), line.end());
+    }
+    const size_t maskRow = ((size_t(size) + 31) / 32) * 4;
+    out.insert(out.end(), maskRow * size_t(size), 0);
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_icon OUTPUT.ico\n");
+        return 2;
+    }
+    const struct {
+        int size, bits;
+    } entries[] = {{32, 4}, {16, 4}, {48, 32}, {256, 32}};
+    std::vector<std::vector<uint8_t>> images;
+    for (const auto& e : entries)
+        images.push_back(image(e.size, e.bits));
+
+    std::vector<uint8_t> file;
+    put16(file, 0);
+    put16(file, 1);  // icon
+    put16(file, uint16_t(images.size()));
+    uint32_t offset = 6 + 16 * uint32_t(images.size());
+    for (size_t i = 0; i < images.size(); ++i) {
+        const int size = entries[i].size;
+        file.push_back(uint8_t(size == 256 ? 0 : size));
+        file.push_back(uint8_t(size == 256 ? 0 : size));
+        file.push_back(uint8_t(entries[i].bits == 4 ? 16 : 0));
+        file.push_back(0);
+        put16(file, 1);
+        put16(file, uint16_t(entries[i].bits));
+        put32(file, uint32_t(images[i].size()));
+        put32(file, offset);
+        offset += uint32_t(images[i].size());
+    }
+    for (const auto& img : images)
+        file.insert(file.end(), img.begin(), img.end());
+
+    std::ofstream out(argv[1], std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    if (!out) {
+        std::fprintf(stderr, "make_icon: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}

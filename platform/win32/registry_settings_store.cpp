@@ -1,0 +1,178 @@
+#include "platform/win32/registry_settings_store.h"
+
+#include "platform/win32/wide_text.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tapisto {
+
+namespace {
+
+struct KeyCloser {
+    void operator()(HKEY key) const { RegCloseKey(key); }
+};
+using Key = std::unique_ptr<std::remove_pointer_t<HKEY>, KeyCloser>;
+
+// A registry value is at most about 1 MB; anything claiming more is refused
+// rather than allocated.
+constexpr DWORD maxValueBytes = 1u << 20;
+
+// The text of a REG_SZ-like buffer: up to the first NUL, an odd last byte
+// dropped.
+std::wstring wideText(const std::vector<BYTE>& bytes)
+{
+    std::wstring text(bytes.size() / sizeof(wchar_t), L'\0');
+    if (!text.empty())
+        memcpy(text.data(), bytes.data(), text.size() * sizeof(wchar_t));
+    if (const size_t nul = text.find(L'\0'); nul != std::wstring::npos)
+        text.resize(nul);
+    return text;
+}
+
+std::string textOf(DWORD type, const std::vector<BYTE>& bytes)
+{
+    switch (type) {
+    case REG_SZ:
+    case REG_EXPAND_SZ:
+        return win32::narrow(wideText(bytes));
+    case REG_MULTI_SZ: {
+        std::wstring all(bytes.size() / sizeof(wchar_t), L'\0');
+        if (!all.empty())
+            memcpy(all.data(), bytes.data(), all.size() * sizeof(wchar_t));
+        std::wstring joined;
+        for (size_t start = 0; start < all.size();) {
+            const size_t end = std::min(all.find(L'\0', start), all.size());
+            if (end == start)
+                break;  // the empty string ends the list
+            if (!joined.empty())
+                joined += L", ";
+            joined.append(all, start, end - start);
+            start = end + 1;
+        }
+        return win32::narrow(joined);
+    }
+    case REG_DWORD:
+        if (bytes.size() >= 4) {
+            DWORD v;
+            memcpy(&v, bytes.data(), 4);
+            return std::to_string(v);
+        }
+        return {};
+    case REG_QWORD:
+        if (bytes.size() >= 8) {
+            unsigned long long v;
+            memcpy(&v, bytes.data(), 8);
+            return std::to_string(v);
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+// The value's type and bytes, or nothing when it is absent or unreadable.
+std::optional<std::pair<DWORD, std::vector<BYTE>>> queryValue(HKEY key, const std::wstring& name)
+{
+    std::vector<BYTE> bytes(256);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        DWORD type = 0;
+        DWORD size = DWORD(bytes.size());
+        const LSTATUS rc = RegQueryValueExW(key, name.c_str(), nullptr, &type, bytes.data(), &size);
+        if (rc == ERROR_SUCCESS) {
+            bytes.resize(size);
+            return std::make_pair(type, std::move(bytes));
+        }
+        if (rc != ERROR_MORE_DATA || size > maxValueBytes)
+            return std::nullopt;
+        // The value may grow between two calls: ask again with its new size.
+        bytes.resize(size);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+RegistrySettingsStore::RegistrySettingsStore()
+    : RegistrySettingsStore("Software")
+{
+}
+
+RegistrySettingsStore::RegistrySettingsStore(std::string root)
+    : root_(std::move(root))
+{
+}
+
+std::string RegistrySettingsStore::keyPath(std::string_view application,
+                                           std::string_view section) const
+{
+    return root_ + '\\' + std::string(application) + '\\' + std::string(section);
+}
+
+std::string RegistrySettingsStore::read(std::string_view application, std::string_view section,
+                                        std::string_view key, std::string_view fallback)
+{
+    const std::string path = keyPath(application, section);
+    if (auto k = pending_.find(path); k != pending_.end()) {
+        if (auto v = k->second.find(key); v != k->second.end())
+            return v->second;
+    }
+
+    HKEY raw = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, win32::widen(path).c_str(), 0, KEY_QUERY_VALUE, &raw)
+        != ERROR_SUCCESS)
+        return std::string(fallback);
+    const Key opened(raw);
+    const auto value = queryValue(opened.get(), win32::widen(key));
+    if (!value)
+        return std::string(fallback);
+    return textOf(value->first, value->second);
+}
+
+void RegistrySettingsStore::write(std::string_view application, std::string_view section,
+                                  std::string_view key, std::string_view text)
+{
+    const std::string path = keyPath(application, section);
+    auto k = pending_.find(path);
+    if (k == pending_.end())
+        k = pending_.emplace(path, std::map<std::string, std::string, std::less<>>{}).first;
+    k->second[std::string(key)] = std::string(text);
+}
+
+bool RegistrySettingsStore::flush()
+{
+    bool ok = true;
+    for (auto k = pending_.begin(); k != pending_.end();) {
+        HKEY raw = nullptr;
+        bool saved = RegCreateKeyExW(HKEY_CURRENT_USER, win32::widen(k->first).c_str(), 0, nullptr,
+                                     REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &raw,
+                                     nullptr)
+                     == ERROR_SUCCESS;
+        const Key opened(raw);
+        if (saved) {
+            for (const auto& [name, text] : k->second) {
+                const std::wstring wide = win32::widen(text);
+                const DWORD bytes = DWORD((wide.size() + 1) * sizeof(wchar_t));
+                saved = RegSetValueExW(opened.get(), win32::widen(name).c_str(), 0, REG_SZ,
+                                       reinterpret_cast<const BYTE*>(wide.c_str()), bytes)
+                            == ERROR_SUCCESS
+                        && saved;
+            }
+            // The values are on disk before the save returns: an end right
+            // after it loses nothing.
+            saved = RegFlushKey(opened.get()) == ERROR_SUCCESS && saved;
+        }
+        if (saved) {
+            k = pending_.erase(k);
+        } else {
+            ok = false;
+            ++k;
+        }
+    }
+    return ok;
+}
+
+}  // namespace tapisto

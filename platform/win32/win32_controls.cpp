@@ -1,0 +1,371 @@
+#include "platform/win32/win32_controls.h"
+
+#include "platform/win32/wide_text.h"
+
+#include "platform/win32/win32_fonts.h"
+
+#include <uxtheme.h>
+
+#include <cmath>
+
+namespace tapisto::win32 {
+
+namespace {
+
+std::wstring captionOf(const ControlRow& row)
+{
+    return widen(row.caption ? row.caption : "");
+}
+
+std::wstring windowText(HWND hwnd)
+{
+    std::wstring text(size_t(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+    text.resize(size_t(GetWindowTextW(hwnd, text.data(), int(text.size()))));
+    return text;
+}
+
+void fill(HDC dc, const RECT& rect, COLORREF colour)
+{
+    SetBkColor(dc, colour);
+    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);
+}
+
+// Native option buttons and check boxes draw their text in the colour the
+// parent gives only without visual styles.
+void plainLook(HWND hwnd)
+{
+    SetWindowTheme(hwnd, L"", L"");
+}
+
+}  // namespace
+
+Win32Label::Win32Label(const ControlRow& row, ControlCore* parent, HWND parentWindow)
+    : Win32MouseControl(row, parent), caption_(row.caption ? row.caption : ""), centred_(row.centred)
+{
+    create(parentWindow, nullptr, 0, 0, captionOf(row));
+}
+
+void Win32Label::setCaption(const std::string& caption)
+{
+    if (caption == caption_)
+        return;
+    caption_ = caption;
+    SetWindowTextW(hwnd_, widen(caption).c_str());
+    repaint();
+}
+
+void Win32Label::setFont(const FontChoice& font)
+{
+    font_choice_ = font;
+    coreSetFont(font);
+}
+
+void Win32Label::fitCaption(double smallestPoints)
+{
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    const std::wstring text = widen(caption_);
+    HDC dc = GetDC(hwnd_);
+    FontChoice choice = font_choice_;
+    if (choice.points <= 0) {
+        // The default font: its size in points, to shrink from.
+        LOGFONTW lf{};
+        GetObjectW(font_, sizeof lf, &lf);
+        choice.points = -lf.lfHeight * 72.0 / GetDeviceCaps(dc, LOGPIXELSY);
+    }
+    // Tenths of a point, counted as integers so the steps do not drift.
+    const long smallest = std::lround(smallestPoints * 10);
+    for (long tenths = std::lround(choice.points * 10); tenths >= smallest; --tenths) {
+        choice.points = double(tenths) / 10;
+        HFONT candidate = fontFor(choice);
+        HGDIOBJ old = SelectObject(dc, candidate);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
+        SelectObject(dc, old);
+        if (size.cx <= client.right || tenths == smallest) {
+            font_ = candidate;
+            break;
+        }
+    }
+    ReleaseDC(hwnd_, dc);
+    repaint();
+}
+
+void Win32Label::paint(HDC dc, const RECT& client)
+{
+    fill(dc, client, effectiveBack());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, fore_ ? COLORREF(*fore_) : GetSysColor(COLOR_WINDOWTEXT));
+    HGDIOBJ old = SelectObject(dc, font_);
+    RECT r = client;
+    const std::wstring text = widen(caption_);
+    DrawTextW(dc, text.c_str(), int(text.size()), &r,
+              DT_WORDBREAK | DT_NOPREFIX | (centred_ ? DT_CENTER : DT_LEFT));
+    SelectObject(dc, old);
+}
+
+Win32CommandButton::Win32CommandButton(const ControlRow& row, ControlCore* parent,
+                                       HWND parentWindow)
+    : Win32Control(row, parent)
+{
+    create(parentWindow, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0, captionOf(row));
+}
+
+bool Win32CommandButton::onCommand(WORD code)
+{
+    if (code != BN_CLICKED)
+        return false;
+    run(click_);
+    return true;
+}
+
+void Win32CommandButton::setColours(std::optional<Colour> back, std::optional<Colour> fore)
+{
+    coreSetColours(back, fore);
+    LONG_PTR style = GetWindowLongPtrW(hwnd_, GWL_STYLE) & ~LONG_PTR(BS_TYPEMASK);
+    style |= (back || fore) ? BS_OWNERDRAW : BS_PUSHBUTTON;
+    SetWindowLongPtrW(hwnd_, GWL_STYLE, style);
+    repaint();
+}
+
+bool Win32CommandButton::onDrawItem(const DRAWITEMSTRUCT& item)
+{
+    HDC dc = item.hDC;
+    RECT r = item.rcItem;
+    const bool pushed = item.itemState & ODS_SELECTED;
+    DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
+    RECT face = r;
+    InflateRect(&face, -2, -2);
+    fill(dc, face, back_ ? COLORREF(*back_) : GetSysColor(COLOR_BTNFACE));
+    SetBkMode(dc, TRANSPARENT);
+    const bool disabled = item.itemState & ODS_DISABLED;
+    SetTextColor(dc, disabled ? GetSysColor(COLOR_GRAYTEXT)
+                              : (fore_ ? COLORREF(*fore_) : GetSysColor(COLOR_BTNTEXT)));
+    HGDIOBJ old = SelectObject(dc, font_);
+    const std::wstring text = windowText(hwnd_);
+    RECT t = face;
+    if (pushed)
+        OffsetRect(&t, 1, 1);
+    DrawTextW(dc, text.c_str(), int(text.size()), &t, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, old);
+    if (item.itemState & ODS_FOCUS) {
+        InflateRect(&face, -1, -1);
+        DrawFocusRect(dc, &face);
+    }
+    return true;
+}
+
+Win32TextBox::Win32TextBox(const ControlRow& row, ControlCore* parent, HWND parentWindow)
+    : Win32Control(row, parent)
+{
+    create(parentWindow, L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE,
+           captionOf(row));
+}
+
+std::string Win32TextBox::text() const
+{
+    return narrow(windowText(hwnd_));
+}
+
+void Win32TextBox::setText(const std::string& text)
+{
+    SetWindowTextW(hwnd_, widen(text).c_str());
+}
+
+void Win32TextBox::setReadOnly(bool readOnly)
+{
+    SendMessageW(hwnd_, EM_SETREADONLY, readOnly, 0);
+}
+
+Win32OptionButton::Win32OptionButton(const ControlRow& row, ControlCore* parent, HWND parentWindow)
+    : Win32Control(row, parent)
+{
+    create(parentWindow, L"BUTTON", WS_TABSTOP | BS_RADIOBUTTON, 0, captionOf(row));
+    plainLook(hwnd_);
+}
+
+bool Win32OptionButton::value() const
+{
+    return SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void Win32OptionButton::setValue(bool selected)
+{
+    if (!selected) {
+        SendMessageW(hwnd_, BM_SETCHECK, BST_UNCHECKED, 0);
+        return;
+    }
+    // The others of the group: the option buttons of the same parent window.
+    HWND parent = GetParent(hwnd_);
+    for (HWND sibling = GetWindow(parent, GW_CHILD); sibling; sibling = GetWindow(sibling, GW_HWNDNEXT)) {
+        if (sibling != hwnd_ && dynamic_cast<Win32OptionButton*>(ControlCore::of(sibling)))
+            SendMessageW(sibling, BM_SETCHECK, BST_UNCHECKED, 0);
+    }
+    SendMessageW(hwnd_, BM_SETCHECK, BST_CHECKED, 0);
+    run(click_);
+}
+
+bool Win32OptionButton::onCommand(WORD code)
+{
+    if (code != BN_CLICKED)
+        return false;
+    setValue(true);
+    return true;
+}
+
+Win32CheckBox::Win32CheckBox(const ControlRow& row, ControlCore* parent, HWND parentWindow)
+    : Win32Control(row, parent)
+{
+    create(parentWindow, L"BUTTON", WS_TABSTOP | BS_3STATE, 0, captionOf(row));
+    plainLook(hwnd_);
+}
+
+int16_t Win32CheckBox::value() const
+{
+    switch (SendMessageW(hwnd_, BM_GETCHECK, 0, 0)) {
+    case BST_CHECKED: return 1;
+    case BST_INDETERMINATE: return 2;
+    default: return 0;
+    }
+}
+
+void Win32CheckBox::setValue(int16_t value)
+{
+    const WPARAM state = value == 1 ? BST_CHECKED : value == 2 ? BST_INDETERMINATE : BST_UNCHECKED;
+    SendMessageW(hwnd_, BM_SETCHECK, state, 0);
+}
+
+bool Win32CheckBox::onCommand(WORD code)
+{
+    if (code != BN_CLICKED)
+        return false;
+    setValue(value() == 1 ? 0 : 1);
+    return true;
+}
+
+Win32GaugePanel::Win32GaugePanel(const ControlRow& row, ControlCore* parent, HWND parentWindow)
+    : Win32MouseControl(row, parent)
+{
+    create(parentWindow, nullptr, WS_CLIPCHILDREN, 0, captionOf(row));
+}
+
+void Win32GaugePanel::setFillPercent(int percent)
+{
+    percent = percent < 0 ? 0 : percent > 100 ? 100 : percent;
+    if (percent == percent_)
+        return;
+    percent_ = percent;
+    repaint();
+}
+
+void Win32GaugePanel::setFillColor(Colour bgr)
+{
+    if (bgr == fill_)
+        return;
+    fill_ = bgr;
+    repaint();
+}
+
+void Win32GaugePanel::paint(HDC dc, const RECT& client)
+{
+    RECT r = client;
+    fill(dc, r, GetSysColor(COLOR_BTNFACE));
+    DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+    RECT bar = r;
+    bar.right = bar.left + (r.right - r.left) * percent_ / 100;
+    if (bar.right > bar.left)
+        fill(dc, bar, COLORREF(fill_));
+}
+
+Win32PictureBox::Win32PictureBox(const ControlRow& row, ControlCore* parent, HWND parentWindow)
+    : Win32Control(row, parent)
+{
+    create(parentWindow, nullptr, 0, WS_EX_CLIENTEDGE, captionOf(row));
+}
+
+void Win32PictureBox::Cls()
+{
+    printed_.clear();
+    repaint();
+}
+
+void Win32PictureBox::Print(int number)
+{
+    if (number >= 0)
+        printed_ += ' ';
+    printed_ += std::to_string(number);
+    repaint();
+}
+
+void Win32PictureBox::paint(HDC dc, const RECT& client)
+{
+    fill(dc, client, back_ ? COLORREF(*back_) : GetSysColor(COLOR_WINDOW));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, fore_ ? COLORREF(*fore_) : GetSysColor(COLOR_WINDOWTEXT));
+    HGDIOBJ old = SelectObject(dc, font_);
+    const std::wstring text = widen(printed_);
+    RECT r = client;
+    DrawTextW(dc, text.c_str(), int(text.size()), &r, DT_LEFT | DT_TOP | DT_NOPREFIX);
+    SelectObject(dc, old);
+}
+
+Win32Frame::Win32Frame(const ControlRow& row, ControlCore* parent, HWND parentWindow)
+    : Win32Control(row, parent), caption_(row.caption ? row.caption : "")
+{
+    // Tab moves into the controls inside.
+    create(parentWindow, nullptr, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, captionOf(row));
+}
+
+void Win32Frame::paint(HDC dc, const RECT& client)
+{
+    fill(dc, client, effectiveBack());
+    HGDIOBJ old = SelectObject(dc, font_);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    RECT edge = client;
+    edge.top += tm.tmHeight / 2;
+    DrawEdge(dc, &edge, EDGE_ETCHED, BF_RECT);
+    const std::wstring text = widen(caption_);
+    if (!text.empty()) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
+        RECT label{client.left + 6, client.top, client.left + 10 + size.cx, client.top + tm.tmHeight};
+        fill(dc, label, effectiveBack());
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, fore_ ? COLORREF(*fore_) : GetSysColor(COLOR_WINDOWTEXT));
+        TextOutW(dc, label.left + 2, label.top, text.c_str(), int(text.size()));
+    }
+    SelectObject(dc, old);
+}
+
+Win32Shape::Win32Shape(const ControlRow& row, ControlCore* parent, HWND parentWindow)
+    : Win32Control(row, parent)
+{
+    create(parentWindow, nullptr, 0, 0, L"");
+}
+
+void Win32Shape::paint(HDC dc, const RECT& client)
+{
+    fill(dc, client, effectiveBack());
+    HPEN pen = CreatePen(PS_INSIDEFRAME, 2, fore_ ? COLORREF(*fore_) : GetSysColor(COLOR_WINDOWTEXT));
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    const int radius = std::min(client.right, client.bottom) / 3;
+    RoundRect(dc, client.left, client.top, client.right, client.bottom, radius, radius);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+}
+
+Win32Line::Win32Line(const ControlRow& row, ControlCore* parent, HWND parentWindow)
+    : Win32Control(row, parent)
+{
+    create(parentWindow, nullptr, 0, 0, L"");
+}
+
+void Win32Line::paint(HDC dc, const RECT& client)
+{
+    fill(dc, client, fore_ ? COLORREF(*fore_) : GetSysColor(COLOR_WINDOWTEXT));
+}
+
+}  // namespace tapisto::win32

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <windows.h>
+
+#include "platform/toolkit/layout.h"
+
+namespace tapisto::win32 {
+
+// The font of a layout row at the screen's DPI; the default font (the
+// system's message font) when the row names none. A family written in
+// Japanese asks for the Japanese character set (128), as the tables mean it.
+// Fonts are made once and live for the whole run.
+HFONT fontFor(const FontChoice& font);
+
+}  // namespace tapisto::win32

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/program_end.h"
+
+namespace tapisto {
+
+// Ends the process at once (ExitProcess): no window message, no handler,
+// no save runs. The registry store has flushed what it wrote.
+class Win32ProcessEnd : public ProgramEnd {
+public:
+    [[noreturn]] void endNow() override;
+};
+
+}  // namespace tapisto

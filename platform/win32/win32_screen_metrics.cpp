@@ -1,0 +1,36 @@
+#include "platform/win32/win32_screen_metrics.h"
+
+#include <windows.h>
+
+namespace tapisto {
+
+namespace {
+
+int screenDpi(int axis)
+{
+    HDC screen = GetDC(nullptr);
+    if (!screen)
+        return 0;
+    const int dpi = GetDeviceCaps(screen, axis);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+}  // namespace
+
+float Win32ScreenMetrics::twipsPerPixel(int dpi)
+{
+    return dpi > 0 ? 1440.0f / float(dpi) : 15.0f;
+}
+
+float Win32ScreenMetrics::twipsPerPixelX()
+{
+    return twipsPerPixel(screenDpi(LOGPIXELSX));
+}
+
+float Win32ScreenMetrics::twipsPerPixelY()
+{
+    return twipsPerPixel(screenDpi(LOGPIXELSY));
+}
+
+}  // namespace tapisto

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/screen_metrics.h"
+
+namespace tapisto {
+
+// 1440 / the screen's DPI (LOGPIXELSX, LOGPIXELSY). The program is DPI aware
+// by its manifest, so these are the real pixels' DPI, not a scaled 96.
+class Win32ScreenMetrics : public ScreenMetrics {
+public:
+    float twipsPerPixelX() override;
+    float twipsPerPixelY() override;
+
+    static float twipsPerPixel(int dpi);
+};
+
+}  // namespace tapisto

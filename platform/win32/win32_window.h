@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/toolkit/window.h"
+#include "platform/win32/win32_control_core.h"
+
+namespace tapisto::win32 {
+
+// A top-level tool window: small title, thin fixed frame, no control box,
+// no task-bar button (WS_EX_TOOLWINDOW); a modal one is owned by its owner
+// and disables it while shown.
+class Win32Window : public Window {
+public:
+    explicit Win32Window(const WindowTraits& traits);
+    ~Win32Window() override;
+
+    WindowHandle handle() override { return reinterpret_cast<WindowHandle>(hwnd_); }
+    HWND hwnd() const { return hwnd_; }
+
+    std::string caption() const override;
+    void setCaption(const std::string& caption) override;
+    void setBackColour(Colour bgr) override;
+    // The program is DPI aware: toolkit pixels are the screen's pixels.
+    double devicePixelRatio() const override { return 1; }
+    int clientWidth() const override;
+    int clientHeight() const override;
+    void setClientSize(int width, int height) override;
+    bool visible() const override;
+    void show() override;
+    void hide() override;
+    void showModal() override;
+    void onActivate(std::function<void()> handler) override { activate_ = std::move(handler); }
+    void onCloseRequest(std::function<void()> handler) override { close_ = std::move(handler); }
+    void onMove(std::function<void()> handler) override { move_ = std::move(handler); }
+    void setTabOrder(const std::vector<Control*>& order) override;
+
+    Label& addLabel(const ControlRow& row, Control* parent) override;
+    CommandButton& addCommandButton(const ControlRow& row, Control* parent) override;
+    Frame& addFrame(const ControlRow& row, Control* parent) override;
+    TextBox& addTextBox(const ControlRow& row, Control* parent) override;
+    OptionButton& addOptionButton(const ControlRow& row, Control* parent) override;
+    Shape& addShape(const ControlRow& row, Control* parent) override;
+    CheckBox& addCheckBox(const ControlRow& row, Control* parent) override;
+    Line& addLine(const ControlRow& row, Control* parent) override;
+    PictureBox& addPictureBox(const ControlRow& row, Control* parent) override;
+    GaugePanel& addGaugePanel(const ControlRow& row, Control* parent) override;
+    FileListBox& addFileListBox(const ControlRow& row, Control* parent) override;
+    DirListBox& addDirListBox(const ControlRow& row, Control* parent) override;
+    DriveListBox& addDriveListBox(const ControlRow& row, Control* parent) override;
+
+    // The window procedure's work for this window.
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    template <typename T>
+    T& add(const ControlRow& row, Control* parent);
+
+    HWND hwnd_ = nullptr;
+    HWND owner_ = nullptr;
+    WindowKind kind_;
+    Colour back_ = 0;
+    bool hasBack_ = false;
+    bool modalRunning_ = false;
+    ::POINT lastCorner_{};  // the outer corner the move handler last saw
+    std::function<void()> activate_, close_, move_;
+    std::vector<std::unique_ptr<ControlCore>> controls_;
+};
+
+}  // namespace tapisto::win32

@@ -1,0 +1,84 @@
+#include "platform/win32/win32_window_system.h"
+
+#include <windows.h>
+
+namespace tapisto {
+
+namespace {
+
+HWND hwndOf(WindowHandle window)
+{
+    return reinterpret_cast<HWND>(window);
+}
+
+}  // namespace
+
+void Win32WindowSystem::makeToolWindow(WindowHandle window)
+{
+    HWND hwnd = hwndOf(window);
+    LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
+    style = (style | WS_CAPTION) & ~LONG_PTR(WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+    SetWindowLongPtrW(hwnd, GWL_STYLE, style);
+    SetWindowLongPtrW(hwnd, GWL_EXSTYLE, GetWindowLongPtrW(hwnd, GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
+    ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                   SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32WindowSystem::setDecorated(WindowHandle window, bool decorated)
+{
+    HWND hwnd = hwndOf(window);
+    LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
+    // WS_CAPTION is the title bar and the border; the border stays.
+    const LONG_PTR wanted = decorated ? (style | WS_CAPTION) : ((style & ~LONG_PTR(WS_CAPTION)) | WS_BORDER);
+    if (wanted == style)
+        return;
+    SetWindowLongPtrW(hwnd, GWL_STYLE, wanted);
+    ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                   SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+FrameExtents Win32WindowSystem::frameExtents(WindowHandle window)
+{
+    HWND hwnd = hwndOf(window);
+    RECT outer{}, client{};
+    GetWindowRect(hwnd, &outer);
+    GetClientRect(hwnd, &client);
+    MapWindowPoints(hwnd, HWND_DESKTOP, reinterpret_cast<::POINT*>(&client), 2);
+    return {client.left - outer.left, outer.right - client.right, client.top - outer.top,
+            outer.bottom - client.bottom};
+}
+
+PixelRect Win32WindowSystem::outerRect(WindowHandle window)
+{
+    RECT r{};
+    GetWindowRect(hwndOf(window), &r);
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+void Win32WindowSystem::moveOuter(WindowHandle window, int x, int y)
+{
+    RECT r{};
+    GetWindowRect(hwndOf(window), &r);
+    if (r.left == x && r.top == y)
+        return;
+    ::SetWindowPos(hwndOf(window), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32WindowSystem::SetWindowPos(WindowHandle hWnd, int hWndInsertAfter, int X, int Y, int cx,
+                                     int cy, unsigned uFlags)
+{
+    const HWND after = hWndInsertAfter == zorder::Topmost ? HWND_TOPMOST : HWND_NOTOPMOST;
+    ::SetWindowPos(hwndOf(hWnd), after, X, Y, cx, cy, uFlags);
+}
+
+bool Win32WindowSystem::isAbove(WindowHandle window)
+{
+    return (GetWindowLongPtrW(hwndOf(window), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+}
+
+void Win32WindowSystem::clearTitle(WindowHandle window)
+{
+    SetWindowTextW(hwndOf(window), L"");
+}
+
+}  // namespace tapisto

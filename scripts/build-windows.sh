@@ -1,0 +1,15 @@
+#!/bin/bash
+# Builds the Windows program with mingw-w64 into build-win/: tapisto.exe,
+# the sample wallpapers beside it, and build-win/Tapisto-windows-x64.zip
+# holding both; the tests too, which CTest runs under wine
+# (ctest --test-dir build-win).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/deps.sh windows
+cmake -S . -B build-win -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
+jobs=$(nproc)
+[ "$jobs" -gt 8 ] && jobs=8
+cmake --build build-win -j"$jobs"
+cmake --build build-win --target tapisto_zip
+echo "build-win/app/win32/tapisto.exe, build-win/Tapisto-windows-x64.zip"

@@ -1,0 +1,100 @@
+#!/bin/bash
+# Runs a Windows program under wine in a wine prefix made for this run and
+# removed afterwards, so no test sees the user's own prefix or another test's.
+# Usage: run_with_wine.sh [--display] [--exec] program.exe args...
+#   --display: wine's X11 driver on $DISPLAY; otherwise wine's null display
+#              driver, which creates windows and controls with no X server.
+#   --exec:    runs a Linux command in that prefix instead (a test script),
+#              with $WINE and $WINESERVER naming wine's programs.
+# A template prefix is made once (wineboot takes seconds) in
+# $TAPISTO_WINE_TEMPLATE, default /tmp/tapisto-wine-template-$UID; each run
+# copies it, sharing only the read-only system DLLs by hard link.
+set -u
+display=0
+run_exec=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --display) display=1; shift ;;
+    --exec) run_exec=1; shift ;;
+    *) break ;;
+  esac
+done
+
+wine=$(command -v wine64 || true)
+[ -z "$wine" ] && [ -x /usr/lib/wine/wine64 ] && wine=/usr/lib/wine/wine64
+[ -z "$wine" ] && wine=$(command -v wine || true)
+if [ -z "$wine" ]; then
+  echo "run_with_wine: wine is not installed (scripts/deps.sh windows)" >&2
+  exit 1
+fi
+wineserver=$(command -v wineserver || true)
+[ -z "$wineserver" ] && [ -x /usr/lib/wine/wineserver64 ] && wineserver=/usr/lib/wine/wineserver64
+[ -z "$wineserver" ] && [ -x /usr/lib/wine/wineserver ] && wineserver=/usr/lib/wine/wineserver
+
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer prompts
+unset WINEARCH
+
+template=${TAPISTO_WINE_TEMPLATE:-/tmp/tapisto-wine-template-$(id -u)}
+make_template() {
+  local tmp
+  tmp=$(mktemp -d "$template.XXXXXX") || return 1
+  if ! env -u DISPLAY WINEPREFIX="$tmp" "$wine" wineboot -i >/dev/null 2>&1; then
+    env WINEPREFIX="$tmp" "$wineserver" -k 2>/dev/null
+    rm -rf "$tmp"
+    return 1
+  fi
+  reg() { env WINEPREFIX="$tmp" "$wine" reg add "$@" /f >/dev/null 2>&1; }
+  reg 'HKCU\Software\Wine\Drivers' /v Graphics /d null
+  # Japanese text in the interface fonts, as Windows' own font linking gives
+  # it: wine's fonts have no kana or kanji.
+  local link='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
+  for face in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif" "Segoe UI"; do
+    reg "$link" /v "$face" /t REG_MULTI_SZ /d 'NotoSansCJK-Regular.ttc,Noto Sans CJK JP'
+  done
+  # A Japanese user's interface font, which wine does not have.
+  reg 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
+    /v "MS UI Gothic" /d 'Noto Sans CJK JP'
+  env WINEPREFIX="$tmp" "$wineserver" -w
+  echo "$template_version" >"$tmp/tapisto-template"
+  rm -rf "$template"
+  mv -T "$tmp" "$template" 2>/dev/null || rm -rf "$tmp"
+}
+# Raised whenever make_template changes, so an older template is made anew.
+template_version=4
+(
+  flock 9
+  [ "$(cat "$template/tapisto-template" 2>/dev/null)" = "$template_version" ] || make_template
+) 9>"$template.lock"
+if [ ! -f "$template/system.reg" ]; then
+  echo "run_with_wine: could not make a wine prefix in $template" >&2
+  exit 1
+fi
+
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/tapisto-wine.XXXXXX")
+cleanup() {
+  env WINEPREFIX="$prefix" "$wineserver" -k 2>/dev/null
+  rm -rf "$prefix"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+# Wine never writes its system DLLs: those are shared, everything else copied.
+tar -C "$template" --exclude=./drive_c/windows/system32 --exclude=./drive_c/windows/syswow64 \
+  -cf - . | tar -C "$prefix" -xf -
+for d in drive_c/windows/system32 drive_c/windows/syswow64; do
+  [ -d "$template/$d" ] && cp -al "$template/$d" "$prefix/$d"
+done
+if [ $display = 1 ]; then
+  sed -i '/^"Graphics"="null"$/d' "$prefix/user.reg"
+else
+  unset DISPLAY
+fi
+
+export WINEPREFIX=$prefix WINE=$wine WINESERVER=$wineserver
+if [ $run_exec = 1 ]; then
+  "$@"
+else
+  "$wine" "$@"
+fi
+rc=$?
+exit $rc

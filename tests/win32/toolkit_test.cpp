@@ -1,0 +1,650 @@
+// The Win32 toolkit against the real API under wine (its null display
+// driver: real windows and controls, no X server).
+
+#include "platform/numbered_error.h"
+#include "platform/win32/win32_controls.h"
+#include "platform/win32/win32_event_loop.h"
+#include "platform/win32/win32_list_controls.h"
+#include "platform/win32/win32_listing.h"
+#include "platform/win32/win32_locale_format.h"
+#include "platform/win32/win32_message_box.h"
+#include "platform/win32/win32_toolkit.h"
+#include "platform/win32/win32_window.h"
+#include "platform/win32/win32_window_system.h"
+
+#include "win32_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+#include <windows.h>
+
+namespace tapisto {
+namespace {
+
+using test::errorNumberOf;
+using test::TempFolder;
+using win32::narrow;
+using win32::widen;
+
+ControlRow row(const char* name, ControlKind kind, const char* caption = "")
+{
+    return ControlRow{name, kind, caption, 0, 0, 0, 0, std::nullopt, std::nullopt, {}};
+}
+
+HWND hwndOf(Control& c)
+{
+    return dynamic_cast<win32::ControlCore&>(c).hwnd();
+}
+
+LONG_PTR styleOf(HWND h)
+{
+    return GetWindowLongPtrW(h, GWL_STYLE);
+}
+
+class ToolkitTest : public ::testing::Test {
+protected:
+    Win32Toolkit toolkit;
+    Win32WindowSystem windows;
+    std::unique_ptr<Window> form = toolkit.makeWindow({"Form1", "Tapisto", WindowKind::Tool, nullptr, true});
+    HWND hwnd() { return reinterpret_cast<HWND>(form->handle()); }
+};
+
+TEST_F(ToolkitTest, AToolWindowHasASmallTitleNoControlBoxAndNoTaskBarButton)
+{
+    const LONG_PTR style = styleOf(hwnd());
+    const LONG_PTR ex = GetWindowLongPtrW(hwnd(), GWL_EXSTYLE);
+    EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
+    EXPECT_FALSE(style & (WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+    EXPECT_TRUE(ex & WS_EX_TOOLWINDOW);
+    EXPECT_FALSE(ex & WS_EX_APPWINDOW);
+
+    form->setCaption("'98 08/01 (土) PM 03:04:05\u3000Tapisto");
+    EXPECT_EQ(form->caption(), "'98 08/01 (土) PM 03:04:05\u3000Tapisto");
+    form->setClientSize(190, 47);
+    EXPECT_EQ(form->clientWidth(), 190);
+    EXPECT_EQ(form->clientHeight(), 47);
+}
+
+TEST_F(ToolkitTest, CloseFromOutsideRunsTheHandlerAndLeavesTheWindow)
+{
+    int closes = 0;
+    form->onCloseRequest([&] { ++closes; });
+    form->show();
+    SendMessageW(hwnd(), WM_CLOSE, 0, 0);
+    SendMessageW(hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_EQ(closes, 2);
+    EXPECT_TRUE(IsWindow(hwnd()));
+    EXPECT_TRUE(form->visible());
+}
+
+TEST_F(ToolkitTest, MouseEventsCarryButtonAndShiftAndOnlyTheLeftDoubleClickIsOne)
+{
+    Label& label = form->addLabel(row("Label4_0", ControlKind::Label, "CPU"), nullptr);
+    label.setGeometry({2, 14, 61, 13});
+    std::vector<std::string> events;
+    label.onMouseDown([&](int b, int s) { events.push_back("down " + std::to_string(b) + " " + std::to_string(s)); });
+    label.onMouseUp([&](int b, int s) { events.push_back("up " + std::to_string(b) + " " + std::to_string(s)); });
+    label.onDblClick([&] { events.push_back("dbl"); });
+    HWND h = hwndOf(label);
+    SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, 0);
+    SendMessageW(h, WM_LBUTTONUP, MK_SHIFT, 0);
+    SendMessageW(h, WM_RBUTTONDOWN, MK_RBUTTON | MK_CONTROL | MK_SHIFT, 0);
+    SendMessageW(h, WM_RBUTTONUP, 0, 0);
+    SendMessageW(h, WM_LBUTTONDBLCLK, MK_LBUTTON, 0);
+    SendMessageW(h, WM_LBUTTONUP, 0, 0);
+    SendMessageW(h, WM_MBUTTONDBLCLK, MK_MBUTTON, 0);
+    EXPECT_EQ(events, (std::vector<std::string>{"down 1 1", "up 1 1", "down 2 3", "up 2 0", "dbl",
+                                                "up 1 0", "down 4 0"}));
+    EXPECT_EQ(label.caption(), "CPU");
+    EXPECT_EQ(label.geometry(), (PixelRect{2, 14, 61, 13}));
+}
+
+// The width `label` would need for its caption in its current font.
+int captionWidth(Label& label)
+{
+    auto& core = dynamic_cast<win32::ControlCore&>(label);
+    HDC dc = GetDC(core.hwnd());
+    HGDIOBJ old = SelectObject(dc, core.font());
+    const std::wstring text = widen(label.caption());
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(core.hwnd(), dc);
+    return size.cx;
+}
+
+TEST_F(ToolkitTest, ACaptionTooWideForItsLabelGetsASmallerFontDownToTheLeastGiven)
+{
+    Label& memory = form->addLabel(row("Label5_1", ControlKind::Label, "16,777,216 KByte"), nullptr);
+    memory.setFont({"Times New Roman", 9, true});
+    memory.setGeometry({67, 26, 87, 13});
+    const int before = captionWidth(memory);
+    memory.fitCaption(6);
+    const int after = captionWidth(memory);
+    EXPECT_LE(after, before);
+    EXPECT_LE(after, 87);
+    EXPECT_EQ(memory.caption(), "16,777,216 KByte");
+    EXPECT_EQ(memory.geometry().width, 87);
+
+    memory.setGeometry({67, 26, 10, 13});
+    memory.fitCaption(6);
+    LOGFONTW lf{};
+    GetObjectW(dynamic_cast<win32::ControlCore&>(memory).font(), sizeof lf, &lf);
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(-lf.lfHeight, int(std::lround(6.0 * dpi / 72)));  // no smaller than asked
+}
+
+TEST_F(ToolkitTest, ControlsInsideAnotherArePlacedInItAndClippedByIt)
+{
+    GaugePanel& gauge = form->addGaugePanel(row("SSPanel1", ControlKind::Gauge), nullptr);
+    gauge.setGeometry({2, 2, 152, 10});
+    Label& mark = form->addLabel(row("Label6_0", ControlKind::Label), &gauge);
+    mark.setGeometry({36, 0, 3, 15});
+    EXPECT_EQ(GetParent(hwndOf(mark)), hwndOf(gauge));
+    EXPECT_EQ(mark.geometry(), (PixelRect{36, 0, 3, 15}));
+    EXPECT_TRUE(styleOf(hwndOf(gauge)) & WS_CLIPCHILDREN);
+}
+
+TEST_F(ToolkitTest, OptionButtonsOfOneParentAreExclusiveAndReportEverySelection)
+{
+    form->show();  // a click reaches a button on a window that is shown
+    OptionButton& a = form->addOptionButton(row("Option1_0", ControlKind::Option, "起動時に変更"), nullptr);
+    OptionButton& b = form->addOptionButton(row("Option1_1", ControlKind::Option, "時間で変更"), nullptr);
+    a.setGeometry({4, 96, 101, 13});
+    b.setGeometry({4, 122, 87, 13});
+    std::vector<int> clicks;
+    a.onClick([&] { clicks.push_back(0); });
+    b.onClick([&] { clicks.push_back(1); });
+    b.setValue(true);
+    EXPECT_TRUE(b.value());
+    EXPECT_FALSE(a.value());
+    SendMessageW(hwndOf(a), BM_CLICK, 0, 0);  // the user's click
+    EXPECT_TRUE(a.value());
+    EXPECT_FALSE(b.value());
+    a.setValue(false);  // by code: none selected
+    EXPECT_FALSE(a.value());
+    EXPECT_FALSE(b.value());
+    EXPECT_EQ(clicks, (std::vector<int>{1, 0}));
+}
+
+TEST_F(ToolkitTest, TheCheckBoxIsGreyedOnlyByCode)
+{
+    form->show();  // a click reaches a button on a window that is shown
+    CheckBox& check = form->addCheckBox(row("Check1", ControlKind::CheckBox, "常に前面に表示"), nullptr);
+    check.setGeometry({7, 146, 108, 13});
+    EXPECT_EQ(check.value(), 0);
+    check.setValue(2);
+    EXPECT_EQ(check.value(), 2);
+    const int16_t after[] = {1, 0, 1};
+    for (int16_t expected : after) {
+        SendMessageW(hwndOf(check), BM_CLICK, 0, 0);
+        EXPECT_EQ(check.value(), expected);
+    }
+}
+
+TEST_F(ToolkitTest, ButtonsClickAndAColouredOneIsDrawnByTheProgram)
+{
+    form->show();  // a click reaches a button on a window that is shown
+    CommandButton& ok = form->addCommandButton(row("Command3_1", ControlKind::Button, "OK"), nullptr);
+    CommandButton& plain = form->addCommandButton(row("Command3_0", ControlKind::Button, "設定"), nullptr);
+    ok.setGeometry({139, 144, 46, 18});
+    int clicks = 0;
+    ok.onClick([&] { ++clicks; });
+    ok.setColours(0x00FFFF00, std::nullopt);
+    plain.setColours(std::nullopt, std::nullopt);
+    SendMessageW(hwndOf(ok), BM_CLICK, 0, 0);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(styleOf(hwndOf(ok)) & BS_TYPEMASK, BS_OWNERDRAW);
+    EXPECT_EQ(styleOf(hwndOf(plain)) & BS_TYPEMASK, BS_PUSHBUTTON);
+    ok.setEnabled(false);
+    EXPECT_FALSE(ok.enabled());
+}
+
+TEST_F(ToolkitTest, TextBoxesKeepJapaneseText)
+{
+    TextBox& text = form->addTextBox(row("Text1", ControlKind::TextBox), nullptr);
+    text.setText("C:\\Users\\ユーザー\\壁紙");
+    EXPECT_EQ(text.text(), "C:\\Users\\ユーザー\\壁紙");
+    text.setEnabled(false);
+    EXPECT_FALSE(text.enabled());
+}
+
+// Paints `control` into a bitmap of its size and gives the pixel at (x, y).
+COLORREF paintedPixel(win32::ControlCore& control, int width, int height, int x, int y)
+{
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    control.paint(dc, RECT{0, 0, width, height});
+    const COLORREF pixel = GetPixel(dc, x, y);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return pixel;
+}
+
+TEST_F(ToolkitTest, TheGaugeFillsItsShareOfTheBarInTheFillColour)
+{
+    GaugePanel& gauge = form->addGaugePanel(row("SSPanel1", ControlKind::Gauge), nullptr);
+    auto& core = dynamic_cast<win32::ControlCore&>(gauge);
+    gauge.setFillPercent(140);
+    EXPECT_EQ(gauge.fillPercent(), 100);
+    gauge.setFillPercent(-5);
+    EXPECT_EQ(gauge.fillPercent(), 0);
+    gauge.setFillPercent(50);
+    gauge.setFillColor(0x0000FFFF);  // yellow
+    EXPECT_EQ(gauge.fillColor(), 0x0000FFFFu);
+    EXPECT_EQ(paintedPixel(core, 152, 10, 30, 5), RGB(255, 255, 0));
+    EXPECT_NE(paintedPixel(core, 152, 10, 120, 5), RGB(255, 255, 0));
+    gauge.setFillPercent(100);
+    gauge.setFillColor(0x000000FF);  // red
+    EXPECT_EQ(paintedPixel(core, 152, 10, 140, 5), RGB(255, 0, 0));
+}
+
+TEST_F(ToolkitTest, ALabelWithoutBackColourShowsItsParentsAndTheWindowsColour)
+{
+    form->setBackColour(0x00808000);  // teal
+    Label& label = form->addLabel(row("Label1_2", ControlKind::Label, "変更時間"), nullptr);
+    label.setColours(std::nullopt, 0x00FFFFFF);
+    EXPECT_EQ(paintedPixel(dynamic_cast<win32::ControlCore&>(label), 40, 13, 39, 12), RGB(0, 128, 128));
+    Frame& frame = form->addFrame(row("Frame1", ControlKind::Frame, "壁紙のフォルダ"), nullptr);
+    frame.setColours(0x00FFFFC0, std::nullopt);
+    Label& inner = form->addLabel(row("Inner", ControlKind::Label), &frame);
+    EXPECT_EQ(paintedPixel(dynamic_cast<win32::ControlCore&>(inner), 10, 10, 5, 5), RGB(0xC0, 0xFF, 0xFF));
+}
+
+TEST_F(ToolkitTest, ThePictureBoxPrintsNumbersWithTheirLeadingBlank)
+{
+    PictureBox& picture = form->addPictureBox(row("Picture1", ControlKind::Picture), nullptr);
+    picture.Print(12);
+    EXPECT_EQ(picture.printed(), " 12");
+    picture.Cls();
+    picture.Print(-1);
+    EXPECT_EQ(picture.printed(), "-1");
+}
+
+TEST_F(ToolkitTest, TheTimerTicksThroughTheMessageLoop)
+{
+    std::unique_ptr<Timer> timer = toolkit.makeTimer();
+    int ticks = 0;
+    timer->onTimer([&] { ++ticks; });
+    timer->setInterval(10);
+    EXPECT_FALSE(timer->enabled());
+    timer->setEnabled(true);
+    EXPECT_TRUE(timer->enabled());
+    Win32EventLoop events;
+    const DWORD deadline = GetTickCount() + 5000;
+    while (ticks < 3 && GetTickCount() < deadline)
+        events.yield(100);
+    EXPECT_GE(ticks, 3);
+    timer->setEnabled(false);
+    EXPECT_FALSE(timer->enabled());
+}
+
+TEST_F(ToolkitTest, AModalWindowDisablesItsOwnerUntilItIsHidden)
+{
+    form->show();
+    std::unique_ptr<Window> chooser = toolkit.makeWindow({"Form2", "フォルダの選択", WindowKind::Modal, form.get(), false});
+    HWND owner = hwnd();
+    int activations = 0;
+    bool ownerDisabled = false;
+    chooser->onActivate([&] {
+        ++activations;
+        ownerDisabled = !IsWindowEnabled(owner);
+        // The user answers later: the hide comes through the message loop.
+        PostMessageW(reinterpret_cast<HWND>(chooser->handle()), WM_CLOSE, 0, 0);
+    });
+    chooser->onCloseRequest([&] { chooser->hide(); });
+    chooser->showModal();
+    EXPECT_EQ(activations, 1);
+    EXPECT_TRUE(ownerDisabled);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_FALSE(chooser->visible());
+    EXPECT_EQ(GetWindow(reinterpret_cast<HWND>(chooser->handle()), GW_OWNER), owner);
+    chooser->showModal();
+    EXPECT_EQ(activations, 2);
+}
+
+TEST_F(ToolkitTest, OnlyARealMoveRunsTheMoveHandler)
+{
+    int moves = 0;
+    form->onMove([&] { ++moves; });
+    form->show();  // Windows sends WM_MOVE here, at the place it had
+    EXPECT_EQ(moves, 0);
+    windows.moveOuter(form->handle(), 100, 50);
+    EXPECT_EQ(moves, 1);
+    windows.moveOuter(form->handle(), 100, 50);
+    SendMessageW(hwnd(), WM_MOVE, 0, 0);
+    EXPECT_EQ(moves, 1);
+}
+
+TEST_F(ToolkitTest, TopmostIsGivenAndTakenAtTheRectangleGiven)
+{
+    form->show();
+    windows.SetWindowPos(form->handle(), zorder::Topmost, 40, 50, 190, 63, 0);
+    EXPECT_TRUE(windows.isAbove(form->handle()));
+    EXPECT_EQ(windows.outerRect(form->handle()), (PixelRect{40, 50, 190, 63}));
+    windows.SetWindowPos(form->handle(), zorder::NoTopmost, 40, 50, 190, 63, 0);
+    EXPECT_FALSE(windows.isAbove(form->handle()));
+    EXPECT_EQ(windows.outerRect(form->handle()), (PixelRect{40, 50, 190, 63}));
+}
+
+TEST_F(ToolkitTest, WithoutDecorationTheTitleGoesAndTheOuterCornerStays)
+{
+    form->show();
+    windows.moveOuter(form->handle(), 30, 40);
+    const FrameExtents framed = windows.frameExtents(form->handle());
+    EXPECT_GT(framed.top, framed.left);
+    windows.setDecorated(form->handle(), false);
+    EXPECT_FALSE(styleOf(hwnd()) & WS_DLGFRAME);
+    EXPECT_TRUE(styleOf(hwnd()) & WS_BORDER);
+    const FrameExtents bare = windows.frameExtents(form->handle());
+    EXPECT_EQ(bare.top, bare.left);
+    EXPECT_EQ(windows.outerRect(form->handle()).x, 30);
+    EXPECT_EQ(windows.outerRect(form->handle()).y, 40);
+    windows.setDecorated(form->handle(), true);
+    EXPECT_EQ(windows.frameExtents(form->handle()), framed);
+    windows.clearTitle(form->handle());
+    EXPECT_EQ(form->caption(), "");
+
+    // The strip: smaller than Windows' smallest window.
+    windows.setDecorated(form->handle(), false);
+    form->setClientSize(154, 15);
+    EXPECT_EQ(form->clientHeight(), 15);
+    EXPECT_EQ(windows.outerRect(form->handle()).height, 17);
+}
+
+class ListControlsTest : public ToolkitTest {
+protected:
+    TempFolder dir;
+    void SetUp() override
+    {
+        for (const char* name : {"b.bmp", "A.BMP", "壁紙.bmp", "notes.txt"})
+            ASSERT_TRUE(TempFolder::writeFile(dir / name));
+        ASSERT_TRUE(TempFolder::makeFolder(dir / "sub"));
+        ASSERT_TRUE(TempFolder::makeFolder(dir / "sub\\deeper"));
+        ASSERT_TRUE(TempFolder::makeFolder(dir / "Another"));
+    }
+};
+
+TEST_F(ListControlsTest, TheFileListListsItsFolderAndKeepsItOnAFailure)
+{
+    FileListBox& files = form->addFileListBox(row("File1", ControlKind::FileList), nullptr);
+    EXPECT_EQ(files.path(), "");
+    EXPECT_EQ(files.pattern(), "*");
+    files.setPattern("*.bmp");
+    files.setPath(dir.path());
+    ASSERT_EQ(files.listCount(), 3);
+    EXPECT_EQ(files.list(0), "A.BMP");
+    EXPECT_EQ(files.list(2), "壁紙.bmp");
+    EXPECT_EQ(files.list(3), "");
+    EXPECT_EQ(files.listIndex(), -1);
+    EXPECT_EQ(SendMessageW(hwndOf(files), LB_GETCOUNT, 0, 0), 3);
+
+    EXPECT_EQ(errorNumberOf([&] { files.setPath(dir / "missing"); }), 76);
+    EXPECT_EQ(files.path(), dir.path());
+    EXPECT_EQ(files.listCount(), 3);
+
+    files.setListIndex(1);
+    EXPECT_EQ(files.listIndex(), 1);
+    files.setListIndex(7);
+    EXPECT_EQ(files.listIndex(), 1);
+    files.setListIndex(-1);
+    EXPECT_EQ(files.listIndex(), -1);
+}
+
+TEST_F(ListControlsTest, APressOnTheFileListComesAfterTheSelectionMoved)
+{
+    FileListBox& files = form->addFileListBox(row("File1", ControlKind::FileList), nullptr);
+    files.setGeometry({0, 0, 150, 200});
+    files.setPattern("*.bmp");
+    files.setPath(dir.path());
+    RECT item{};
+    SendMessageW(hwndOf(files), LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item));
+    int seen = -2, button = 0;
+    files.onMouseDown([&](int b, int) {
+        seen = files.listIndex();
+        button = b;
+    });
+    SendMessageW(hwndOf(files), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(item.left + 2, item.top + 2));
+    SendMessageW(hwndOf(files), WM_LBUTTONUP, 0, MAKELPARAM(item.left + 2, item.top + 2));
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(button, 1);
+}
+
+TEST_F(ListControlsTest, TheDirectoryListOpensAndReportsOnlyRealChanges)
+{
+    DirListBox& dirs = form->addDirListBox(row("Dir1", ControlKind::DirList), nullptr);
+    int changes = 0;
+    std::string seenPath;
+    dirs.setChangeHandler([&] {
+        ++changes;
+        seenPath = dirs.list(dirs.listIndex());
+    });
+    dirs.setPath(dir.path());
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(seenPath, dir.path());
+    EXPECT_EQ(dirs.listIndex(), -1);
+    ASSERT_EQ(dirs.listCount(), 2);
+    EXPECT_EQ(dirs.list(0), dir / "Another");
+    EXPECT_EQ(dirs.list(1), dir / "sub");
+    EXPECT_EQ(dirs.list(-1), dir.path());
+    const std::string parent = dir.path().substr(0, dir.path().rfind('\\'));
+    EXPECT_EQ(dirs.list(-2), parent.size() == 2 ? parent + "\\" : parent);
+
+    dirs.setPath(dir.path() + "\\");  // the same directory: no change
+    dirs.setPath(dir / "sub\\..");
+    EXPECT_EQ(changes, 1);
+
+    EXPECT_EQ(errorNumberOf([&] { dirs.setPath(dir / "missing"); }), 76);
+    EXPECT_EQ(errorNumberOf([&] { dirs.setPath(""); }), 76);
+    EXPECT_EQ(dirs.path(), dir.path());
+    EXPECT_EQ(changes, 1);
+
+    // The user double-clicks "sub".
+    const LRESULT rows = SendMessageW(hwndOf(dirs), LB_GETCOUNT, 0, 0);
+    SendMessageW(hwndOf(dirs), LB_SETCURSEL, WPARAM(rows - 1), 0);
+    SendMessageW(hwnd(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwndOf(dirs)), LBN_DBLCLK),
+                 reinterpret_cast<LPARAM>(hwndOf(dirs)));
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(dirs.path(), dir / "sub");
+    EXPECT_EQ(seenPath, dir / "sub");
+}
+
+TEST_F(ListControlsTest, ADrivesEntryOpensThatDrivesCurrentDirectory)
+{
+    DirListBox& dirs = form->addDirListBox(row("Dir1", ControlKind::DirList), nullptr);
+    ASSERT_TRUE(SetCurrentDirectoryW(widen(dir / "sub").c_str()));
+    const std::string drive = dir.path().substr(0, 2);
+    dirs.setPath(drive);
+    EXPECT_EQ(dirs.path(), dir / "sub");
+    dirs.setPath("c:\\");
+    dirs.setPath(std::string(1, char(std::tolower(drive[0]))) + ": [LABEL]");
+    EXPECT_EQ(dirs.path(), dir / "sub");
+    SetCurrentDirectoryW(L"C:\\");
+}
+
+TEST_F(ListControlsTest, TheDriveListHoldsTheLogicalDrivesAndReportsChanges)
+{
+    DriveListBox& drives = form->addDriveListBox(row("Drive1", ControlKind::DriveList), nullptr);
+    const std::vector<std::string> roots = win32::logicalDrives();
+    ASSERT_EQ(drives.listCount(), int(roots.size()));
+    int c = -1, z = -1;
+    for (int i = 0; i < drives.listCount(); ++i) {
+        EXPECT_EQ(drives.list(i).substr(0, 2), win32::Win32DriveListBox::entryOf(roots[size_t(i)]).substr(0, 2));
+        if (drives.list(i).rfind("c:", 0) == 0)
+            c = i;
+        if (drives.list(i).rfind("z:", 0) == 0)
+            z = i;
+    }
+    ASSERT_GE(c, 0);
+    ASSERT_GE(z, 0);
+    int changes = 0;
+    drives.setChangeHandler([&] { ++changes; });
+    drives.setDrive("C:\\windows");
+    const int afterC = changes;
+    EXPECT_EQ(drives.listIndex(), c);
+    drives.setDrive("c:");
+    EXPECT_EQ(changes, afterC);
+    drives.setDrive("Z:\\tmp");
+    EXPECT_EQ(drives.listIndex(), z);
+    EXPECT_EQ(changes, afterC + 1);
+    drives.setDrive("\\\\server\\share");  // no drive letter: no change
+    drives.setDrive("");
+    EXPECT_EQ(drives.listIndex(), z);
+    EXPECT_EQ(changes, afterC + 1);
+    // The user picks c:.
+    SendMessageW(hwndOf(drives), CB_SETCURSEL, WPARAM(c), 0);
+    SendMessageW(hwnd(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwndOf(drives)), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(hwndOf(drives)));
+    EXPECT_EQ(drives.listIndex(), c);
+    EXPECT_EQ(changes, afterC + 2);
+}
+
+TEST_F(ListControlsTest, ADriveThatIsNotReadyGives68)
+{
+    // A drive letter whose device is gone: mapped to a folder that is not there.
+    const DWORD present = GetLogicalDrives();
+    wchar_t letter = 0;
+    for (wchar_t l = L'Y'; l >= L'D' && !letter; --l)
+        if (!(present & (1u << (l - L'A'))))
+            letter = l;
+    ASSERT_TRUE(letter);
+    const std::wstring device{letter, L':'};
+    const std::string missing = narrow(widen(dir.path())) + "\\gone";
+    if (!DefineDosDeviceW(0, device.c_str(), widen(missing).c_str()))
+        GTEST_SKIP() << "cannot define a drive here";
+    const std::string root = narrow(device) + "\\";
+    DirListBox& dirs = form->addDirListBox(row("Dir1", ControlKind::DirList), nullptr);
+    FileListBox& files = form->addFileListBox(row("File1", ControlKind::FileList), nullptr);
+    EXPECT_EQ(errorNumberOf([&] { dirs.setPath(root); }), 68);
+    EXPECT_EQ(errorNumberOf([&] { dirs.setPath(narrow(device)); }), 68);
+    EXPECT_EQ(errorNumberOf([&] { files.setPath(root + "pictures"); }), 68);
+    DefineDosDeviceW(DDD_REMOVE_DEFINITION, device.c_str(), nullptr);
+}
+
+TEST(Win32LocaleFormat, GivesTheUsersSeparatorsAndDayNames)
+{
+    Win32LocaleFormat locale;
+    EXPECT_FALSE(locale.dateSeparator().empty());
+    EXPECT_FALSE(locale.timeSeparator().empty());
+    for (int d = 1; d <= 7; ++d)
+        EXPECT_FALSE(locale.shortDayName(d).empty()) << d;
+    EXPECT_EQ(locale.shortDayName(0), "");
+    EXPECT_EQ(locale.shortDayName(8), "");
+    wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+    GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH);
+    if (std::wstring(name) == L"en-US") {
+        EXPECT_EQ(locale.dateSeparator(), "/");
+        EXPECT_EQ(locale.timeSeparator(), ":");
+        EXPECT_EQ(locale.shortDayName(1), "Mon");
+        EXPECT_EQ(locale.shortDayName(6), "Sat");
+        EXPECT_EQ(locale.groupSeparator(), ",");
+    }
+}
+
+// Answers the next message box of this process, from another thread, and
+// tells what it showed.
+struct Answerer {
+    std::atomic<bool> found{false};
+    std::wstring title, text;
+    std::thread thread;
+
+    explicit Answerer(int answer)
+        : thread([this, answer] {
+              const DWORD deadline = GetTickCount() + 10000;
+              while (GetTickCount() < deadline) {
+                  HWND box = nullptr;
+                  EnumWindows(
+                      [](HWND w, LPARAM out) -> BOOL {
+                          wchar_t cls[16] = {};
+                          GetClassNameW(w, cls, 16);
+                          DWORD pid = 0;
+                          GetWindowThreadProcessId(w, &pid);
+                          if (std::wstring(cls) == L"#32770" && pid == GetCurrentProcessId() && IsWindowVisible(w)) {
+                              *reinterpret_cast<HWND*>(out) = w;
+                              return FALSE;
+                          }
+                          return TRUE;
+                      },
+                      reinterpret_cast<LPARAM>(&box));
+                  if (box) {
+                      wchar_t buffer[256] = {};
+                      GetWindowTextW(box, buffer, 256);
+                      title = buffer;
+                      GetDlgItemTextW(box, 0xFFFF, buffer, 256);
+                      text = buffer;
+                      found = true;
+                      PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
+                      return;
+                  }
+                  // Waiting for the box to appear, bounded by the deadline.
+                  WaitForSingleObject(GetCurrentThread(), 10);
+              }
+          })
+    {
+    }
+    ~Answerer()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+TEST(Win32MessageBox, ShowsThePromptAndTitleAndGivesTheButtonPressed)
+{
+    Win32MessageBox box;
+    struct Case {
+        std::optional<std::string> title;
+        int code, answer;
+        std::wstring shownTitle;
+    };
+    const Case cases[] = {
+        {"Tapisto", mb::OkCancel | mb::Information, mb::Cancel, L"Tapisto"},
+        {std::nullopt, mb::YesNo | mb::Question, mb::No, L"Tapisto"},
+        {std::nullopt, mb::YesNo | mb::Question, mb::Yes, L"Tapisto"},
+        {std::string(), mb::Exclamation, mb::Ok, L""},
+    };
+    for (const Case& c : cases) {
+        Answerer answerer(c.answer);
+        const int got = box.show("Tapistoを終了します。", c.code, c.title);
+        answerer.thread.join();
+        ASSERT_TRUE(answerer.found);
+        EXPECT_EQ(got, c.answer);
+        EXPECT_EQ(answerer.title, c.shownTitle);
+        EXPECT_EQ(answerer.text, L"Tapistoを終了します。");
+    }
+}
+
+TEST_F(ToolkitTest, ABoxOverTheModalWindowLeavesItsOwnerDisabled)
+{
+    form->show();
+    std::unique_ptr<Window> chooser = toolkit.makeWindow({"Form2", "Form2", WindowKind::Modal, form.get(), false});
+    Win32MessageBox box;
+    box.setOwner(hwnd());
+    bool ownerDisabledAfterBox = false;
+    HWND boxOwner = nullptr;
+    chooser->onActivate([&] {
+        Answerer answerer(mb::Ok);
+        box.show("ドライブの準備が出来ていません。", mb::OkOnly);
+        answerer.thread.join();
+        boxOwner = GetActiveWindow();
+        ownerDisabledAfterBox = !IsWindowEnabled(hwnd());
+        chooser->hide();
+    });
+    chooser->showModal();
+    EXPECT_TRUE(ownerDisabledAfterBox);
+    EXPECT_EQ(boxOwner, reinterpret_cast<HWND>(chooser->handle()));
+    EXPECT_TRUE(IsWindowEnabled(hwnd()));
+}
+
+}  // namespace
+}  // namespace tapisto
