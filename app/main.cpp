@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program on Linux: Qt Widgets as the toolkit, X11 and the desktops'
 // own calls as the operating system. CMake builds this wiring for Linux.
 

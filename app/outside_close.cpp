@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "outside_close.h"
 
 #include <QGuiApplication>

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # The running program on a private Xvfb with openbox, 1920 x 1080:
 #  - CPU over an idle stretch in timed mode (default 120 s), % of one core;
 #  - RSS after the first change and peak RSS beside a bare Qt Widgets window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A bare Qt Widgets window with about as many controls as the main window:
 // the reference for the program's memory.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One wallpaper change on each full desktop, made in process by the back end
 // against the command-line tools that did it before, interleaved in one run.
 // Run by desktop_bench.sh inside a private D-Bus session with a temporary

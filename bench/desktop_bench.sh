@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Times one wallpaper change on GNOME, Cinnamon, MATE (real dconf), XFCE (real
 # xfconfd), Plasma (a stand-in plasmashell on the bus) and sway (a headless
 # sway): our in-process back end against the tools that did it before, in

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Drags the mini-mode strip of the real program for a few seconds with real
 # pointer events and reports what the drag costs (CPU of the program, as % of
 # one core) and how closely the strip follows the pointer. See drag_bench.md.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a command and reports, in milliseconds, how long after its start the
 // root window's _XROOTPMAP_ID changed: the time to the first wallpaper, the
 // same measure for any setter. Usage: first_wallpaper COMMAND [ARGS...]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sets the wallpaper once, the way the program does, and exits: 0 when the
 // desktop shows the file, 1 otherwise. What wallpaper_bench.sh times.
 

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Where the start goes and what the memory is, on a private Xvfb with openbox
 # at 1920 x 1080 (the setting of app_bench.sh):
 #  - a timestamped trace (strace -tt) of the files the program opens and the

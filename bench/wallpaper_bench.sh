@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Times setting a 24-bit BMP as the X11 root wallpaper, whole process, with
 # our set_wallpaper_once beside feh and hsetroot, on a private Xvfb per screen
 # size. See README.md.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Start to first wallpaper under openbox and under dwm (a tiling manager that
 # answers neither the frame-extents request nor the window states), on a
 # private Xvfb each, median of N runs. The window shows before the wallpaper.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Fails when a source of a plain-C++ layer (core/, ui/) includes a toolkit,
 # an operating system's headers or an implementation of the platform.
 #   cmake -DROOT=<source dir> -DDIRS="core;ui" [-DSTAMP=<file>] -P check_layers.cmake

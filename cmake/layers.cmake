@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The layers by construction: core/ and ui/ see the standard library and the
 # interfaces of platform/, nothing else. Checked twice: their libraries may
 # link only the plain layers, and their sources may include no toolkit, no

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross build for 64-bit Windows with Debian's mingw-w64, posix-threads
 # variant (std::thread, std::mutex). Everything links statically, so the
 # program needs no DLL beyond Windows' own.

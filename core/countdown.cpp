@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/countdown.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/wallpaper_table.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "numbered_error.h"
 
 namespace tapisto {

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Builds the Windows program with mingw-w64 into build-win/: tapisto.exe,
 # the sample wallpapers beside it, and build-win/Tapisto-windows-x64.zip
 # holding both; the tests too, which CTest runs under wine

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Configures and builds into build/ (tests included).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Quality gate: builds everything with clang into build-clang/, warnings as
 # errors, and runs the whole test suite there. (gcc's warnings are errors in
 # the sanitizer build.) Arguments go to ctest; JOBS sets the parallelism.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Quality gate: builds the fuzz targets of tests/fuzz/ as libFuzzer programs
 # (clang, AddressSanitizer, UndefinedBehaviorSanitizer) into build-fuzz/ and
 # runs each for FUZZ_SECONDS (default 60) on its corpus. What a run finds

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Quality gate: builds everything with gcc's AddressSanitizer (LeakSanitizer
 # included) and UndefinedBehaviorSanitizer into build-asan/ and runs the whole
 # test suite there. The first report of either ends the program and fails its

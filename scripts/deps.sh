@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages a task needs, only those missing.
 # Usage: scripts/deps.sh build|run|test|bench|package|windows|gates ...
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Compiles core/ and ui/ with mingw-w64 for Windows: they are plain C++ over
 # the interfaces of platform/, so they must build there unchanged. Every
 # header of those layers and of the interfaces is also compiled with

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Builds Tapisto and starts it: on the user's display, or on a virtual one
 # (Xvfb with openbox) when there is none.
 set -euo pipefail

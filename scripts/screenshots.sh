@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Takes the README's screenshots on a virtual display (Xvfb with openbox):
 # the compact and expanded window in both modes, the folder chooser and the
 # mini strip. Usage: scripts/screenshots.sh [output dir]

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Installs what the tests need, builds, and runs the whole suite. Tests that
 # need an X server start their own Xvfb; none touches the user's settings.
 # Then the same for the Windows build, whose tests run under wine.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Runs a command on a private Xvfb (and openbox with --wm, dwm with --dwm: a
 # tiling manager without frame extents), then stops them.
 # Usage: run_with_xvfb.sh [--wm|--dwm] [--screen WxHxD] command args...

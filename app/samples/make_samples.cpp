@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the sample wallpapers that ship next to the program, so a first run
 // (which uses the program's own folder) has something to show.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program on Windows: the Win32 toolkit and the Win32 services over
 // user32, kernel32, gdi32 and advapi32. CMake builds this wiring for Windows.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the program's icon file for the Windows resources: the 32 x 32,
 // 16-colour picture the window shows (a sun over a hill in a teal frame),
 // with a 16 x 16 one for small captions and 48 and 256 pixel true-colour

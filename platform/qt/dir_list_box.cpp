@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/qt/dir_list_box.h"
 
 #include "platform/linux/listing/dir_listing.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/qt/drive_list_box.h"
 
 #include "platform/qt/dir_list_box.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The Qt Widgets side of the control interfaces: each adapter owns nothing

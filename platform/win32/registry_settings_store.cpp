@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/win32/registry_settings_store.h"
 
 #include "platform/win32/wide_text.h"

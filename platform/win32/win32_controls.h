@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The Win32 controls of the toolkit: native buttons, edit boxes, option

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/win32/win32_list_controls.h"
 
 #include "platform/numbered_error.h"

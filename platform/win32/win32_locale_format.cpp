@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/win32/win32_locale_format.h"
 
 #include "platform/win32/wide_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/win32/win32_program_folder.h"
 
 #include "platform/win32/wide_text.h"

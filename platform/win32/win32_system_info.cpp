@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/win32/win32_system_info.h"
 
 #include "platform/processor_type.h"

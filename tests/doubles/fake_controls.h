@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Fake controls, windows and toolkit: plain objects that keep what the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Mini mode of the real program, driven with real pointer and keyboard events
 // on the test's own Xvfb with openbox: entering it, dragging the strip,
 // leaving it, and coming back in it after a restart.

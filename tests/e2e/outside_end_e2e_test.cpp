@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program on the test's own Xvfb with openbox, ended or started
 // again from outside its window: signals, a display that goes away, and a
 // second start for the same display.

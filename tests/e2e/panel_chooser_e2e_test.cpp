@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drives the settings panel and the folder chooser of the real program with
 // real pointer events on the test's own Xvfb with openbox, and reads what
 // reached the root window and the settings file.

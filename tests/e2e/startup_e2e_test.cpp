@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starts the real program on the test's own Xvfb with openbox, checks what it
 // put on the root window, closes it from outside and reads what it saved.
 

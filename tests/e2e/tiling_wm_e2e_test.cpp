@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program under dwm on the test's own Xvfb: a tiling manager that
 // draws no frame and answers neither the frame-extents request nor the
 // states the program asks for. Nothing may wait for those answers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wallpaper decode as the X11 back end does it: the file opened and its
 // header checked by ImageFile, then decoded straight into a canvas of the
 // picture's own size (as a picture of the screen's size is), and decoded

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The leading-number reader and the number conversions against references
 // written another way: std::from_chars (no locale, correctly rounded) for
 // reading, floor and the fraction for rounding, the neighbouring floats for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check every desktop back end makes before it names a file to the
 // desktop (imageFileUsable). A file it takes has a size within the decoder's
 // limit and decodes to that size or not at all; a bitmap that Qt's BMP reader

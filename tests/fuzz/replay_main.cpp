@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main of a fuzz target outside libFuzzer: runs every file named on the
 // command line, and every file in the folders named, through the target once.
 // A fault shows as a failed check, a crash or a sanitizer report.

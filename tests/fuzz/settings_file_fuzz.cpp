@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole settings files through the store, LoadSettings and SaveSettings.
 //
 // The input is KWZ.ini. Loading it, saving and loading again must give the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/system/linux_program_folder.h"
 #include "platform/linux/system/process_end.h"
 #include "platform/qt/qt_screen_metrics.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/store/qt_settings_store.h"
 
 #include "test_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/qt/dir_list_box.h"
 #include "platform/numbered_error.h"
 #include "tests/linux/test_support.h"

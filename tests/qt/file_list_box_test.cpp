@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/qt/file_list_box.h"
 #include "platform/numbered_error.h"
 #include "tests/linux/listing_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Whether this build runs under AddressSanitizer (scripts/check_sanitizers.sh):

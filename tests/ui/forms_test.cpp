@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Form1's and Form2's handlers against fake controls, a fake toolkit and an
 // in-memory window system: no display, and plain C++ throughout.
 

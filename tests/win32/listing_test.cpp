@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/numbered_error.h"
 #include "platform/win32/win32_errors.h"
 #include "platform/win32/win32_listing.h"

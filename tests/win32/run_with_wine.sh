@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Runs a Windows program under wine in a wine prefix made for this run and
 # removed afterwards, so no test sees the user's own prefix or another test's.
 # Usage: run_with_wine.sh [--display] [--exec] program.exe args...

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Win32 toolkit against the real API under wine (its null display
 // driver: real windows and controls, no X server).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls_builder.h"
 
 #include "core/conversions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "clock_caption.h"
 
 #include "platform/locale_format.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Mini mode, dragging the strip, and the mouse actions on the gauge and the
 // title label.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings panel of the main window: open, OK and the mode choice.
 
 #include "core/conversions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's outer position and size, caption and stacking, kept
 // right through the window system: Left/Top and the heights are the outer
 // frame's, and the frame comes and goes with mini mode.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/desktops/desktop_backend.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/desktops/gio_settings.h"
 
 // The back end's type is checked, so its declaration is needed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/desktops/linux_desktop.h"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/desktops/process_runner.h"
 
 #include <QCoreApplication>

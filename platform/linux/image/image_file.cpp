@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/image/image_file.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/listing/dir_listing.h"
 
 #include "platform/numbered_error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/store/ini_text.h"
 
 #include <cstdint>

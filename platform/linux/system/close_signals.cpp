@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/system/close_signals.h"
 
 #include <QSocketNotifier>

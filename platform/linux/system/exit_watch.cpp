@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/system/exit_watch.h"
 
 #include <cstdlib>

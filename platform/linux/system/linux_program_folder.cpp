@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/system/linux_program_folder.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "linux_system_info.h"
 
 #include "platform/processor_type.h"

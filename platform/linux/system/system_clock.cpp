@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/system/system_clock.h"
 
 #include <QDateTime>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/x11/x11_root_wallpaper.h"
 
 #include "platform/linux/image/image_file.h"

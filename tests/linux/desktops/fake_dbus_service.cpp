@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stand-in desktop service on the session bus: it owns NAME and answers
 // Plasma's evaluateScript by noting the script in RECORD, or, as MODE says
 // at each call, with Plasma's refusal. In mode "hang" it owns the name and

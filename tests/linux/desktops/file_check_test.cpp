@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one check every desktop back end makes before it names a file to the
 // desktop: no FIFO or device can hold it, no huge file is read whole, and
 // only what the decoder would take passes.

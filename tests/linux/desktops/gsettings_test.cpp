@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GNOME, Cinnamon and MATE for real: gsettings with the dconf back end in the
 // private session the test program's main set up.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A desktop service that never answers costs each back end a bounded wait,
 // then a plain failure: the window is never held longer than the bound.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plasma with a stand-in org.kde.plasmashell on the private session bus, which
 // notes the script it is sent. The script runs in node when that is
 // installed, with desktops() faked, which is what judges the escaping; else

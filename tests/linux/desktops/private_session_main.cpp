@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the desktop tests inside a D-Bus session of their own, with HOME and
 // the XDG directories in a temporary folder, so that gsettings (dconf) and
 // xfconf-query write there and never reach the user's desktop or settings.

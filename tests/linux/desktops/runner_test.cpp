@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process runner: arguments pass as they are, the end is reported, a
 // tool that hangs costs a bounded wait, and ending a process never waits for
 // ever nor reaches another one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sway for real: a headless sway of the test's own (as "nobody" when the test
 // runs as root, which sway refuses), its own swaybg and ours, and grim to see
 // what the output shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sway and other layer-shell compositors with a stand-in sway IPC socket and
 // a stand-in swaybg on a private PATH.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // XFCE for real: xfconf-query and the xfconfd that D-Bus starts for it in the
 // private session the test program's main set up.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window layer on an X server with no window manager: Qt's own flag is
 // all there is for stay-on-top, and nothing may be lost or recreated.
 

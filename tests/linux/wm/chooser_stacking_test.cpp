@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The folder chooser's stacking under a real window manager (openbox on a
 // private Xvfb): hidden between visits, it keeps the always-on-top state it
 // was given.

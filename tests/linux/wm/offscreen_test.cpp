@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Off X11 (here the offscreen platform) the layer does what Qt can and never
 // fails: no frame, no manager, stay-on-top as Qt's flag.
 

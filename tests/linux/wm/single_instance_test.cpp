@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one-program-per-display lock on the test's own X server: a second
 // claim hands over to the first, and what a dead first leaves is taken over.
 

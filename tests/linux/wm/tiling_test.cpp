@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window layer under dwm on a private Xvfb: a tiling manager that draws
 // no frame, gives the client an X border of its own, keeps tiled windows in
 // their tiles and answers neither frame-extents requests nor most states.

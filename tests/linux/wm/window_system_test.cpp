@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window layer under a real window manager (openbox on a private Xvfb):
 // what it asks for is checked in the server's own state.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "x_reader.h"
 
 #include <poll.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hundreds of changes in a row, as a long session with a short interval makes
 // them: each must free the pixmap of the one before. A setter that leaks grows
 // the server by a screenful per change and, after about 255 changes, finds the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the root setter lays a picture over several monitors, without a server.
 
 #include "platform/linux/x11/x11_root_wallpaper.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The X11 root setter against a private Xvfb: what reaches the root, what a
 // bad file leaves alone, and the pixmap handshake with other setters.
 

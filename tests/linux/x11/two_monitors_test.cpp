@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Two RandR monitors of different sizes on one Xvfb screen: each shows its
 // own cover-scaled copy of the picture, and what no monitor shows is black.
 

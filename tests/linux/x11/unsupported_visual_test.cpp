@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Run on roots whose visual the setter does not draw (8-bit PseudoColor,
 // 30-bit TrueColor): it must refuse and leave the root alone.
 

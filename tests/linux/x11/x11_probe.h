@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What the X11 tests look at: the root window and its pixmap properties, read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Form1 on the Qt toolkit, for the tests that look at the widgets it makes

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # tapisto.exe in a wine virtual desktop, with a folder of one-colour
 # bitmaps as its own folder (a first run uses the program's folder): one of
 # them is on wine's desktop when the program has started.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What the Windows end-to-end tests share. They run inside
 # tests/run_with_xvfb.sh and tests/win32/run_with_wine.sh --display --exec,
 # so DISPLAY, WINEPREFIX, WINE and WINESERVER are set.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # tapisto.exe as an X window under openbox, without a virtual desktop: the
 # caption becomes the clock, Shift with a click on "CPU" gives the strip
 # without title, the strip follows a drag, and a close from outside

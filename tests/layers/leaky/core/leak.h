@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Core code that takes a toolkit header: the check must refuse it.
 #pragma once
 
