@@ -3,7 +3,7 @@
 // user32, kernel32, gdi32 and advapi32. CMake builds this wiring for Windows.
 
 #include "core/module1.h"
-#include "platform/linux/system/system_random.h"
+#include "platform/system_random.h"
 #include "platform/win32/registry_settings_store.h"
 #include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_cursor.h"

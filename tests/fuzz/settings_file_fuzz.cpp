@@ -13,7 +13,7 @@
 #include "fuzz_check.h"
 #include "fuzz_files.h"
 #include "platform/linux/store/ini_text.h"
-#include "platform/linux/store/qt_settings_store.h"
+#include "platform/linux/store/ini_file_store.h"
 
 #include <cstdint>
 #include <string>
@@ -36,7 +36,7 @@ struct Loaded {
 Loaded load()
 {
     FakePlatform fake;
-    QtSettingsStore store(folder());
+    IniFileStore store(folder());
     Platform p{store,         fake.clock,  fake.random,     fake.messageBox, fake.end, fake.programFolder,
                fake.screen, fake.desktop, fake.systemInfo, fake.cursor,     fake.events};
     Module1 m;
@@ -48,7 +48,7 @@ Loaded load()
 void save(const Loaded& l)
 {
     FakePlatform fake;
-    QtSettingsStore store(folder());
+    IniFileStore store(folder());
     Platform p{store,         fake.clock,  fake.random,     fake.messageBox, fake.end, fake.programFolder,
                fake.screen, fake.desktop, fake.systemInfo, fake.cursor,     fake.events};
     Module1 m;

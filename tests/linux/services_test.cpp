@@ -3,7 +3,7 @@
 #include "platform/linux/system/process_end.h"
 #include "platform/qt/qt_screen_metrics.h"
 #include "platform/linux/system/system_clock.h"
-#include "platform/linux/system/system_random.h"
+#include "platform/system_random.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

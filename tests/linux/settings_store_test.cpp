@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/linux/store/qt_settings_store.h"
+#include "platform/linux/store/ini_file_store.h"
 
 #include "test_support.h"
 
@@ -49,7 +49,7 @@ class SettingsStoreTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString ini() const { return dir.filePath("KWZ.ini"); }
-    QtSettingsStore store() const { return QtSettingsStore(encoded(dir.path())); }
+    IniFileStore store() const { return IniFileStore(encoded(dir.path())); }
 };
 
 TEST_F(SettingsStoreTest, TextsComeBackExactlyAfterASave)
@@ -69,12 +69,12 @@ TEST_F(SettingsStoreTest, TextsComeBackExactlyAfterASave)
         "@Variant(looks like a type)",
         "two\nlines",
     };
-    QtSettingsStore writer = store();
+    IniFileStore writer = store();
     for (size_t i = 0; i < texts.size(); ++i)
         writer.write("KWZ", "Tapisto", "K" + std::to_string(i), texts[i]);
     ASSERT_TRUE(writer.flush());
 
-    QtSettingsStore reader = store();
+    IniFileStore reader = store();
     for (size_t i = 0; i < texts.size(); ++i)
         EXPECT_EQ(reader.read("KWZ", "Tapisto", "K" + std::to_string(i), "fallback"), texts[i])
             << "text " << i;
@@ -114,14 +114,14 @@ TEST_F(SettingsStoreTest, HandEditedValuesReadAsWritten)
         {"Absent", "Folder", "fallback"},
         {"Other", "Elsewhere", "1"},
     };
-    QtSettingsStore s = store();
+    IniFileStore s = store();
     for (const Case& c : cases)
         EXPECT_EQ(s.read("KWZ", c.section, c.key, "fallback"), c.expected) << c.section << "/" << c.key;
 }
 
 TEST_F(SettingsStoreTest, AWriteIsReadBackBeforeTheSaveAndOnDiskOnlyAfter)
 {
-    QtSettingsStore s = store();
+    IniFileStore s = store();
     s.write("KWZ", "Tapisto", "PosX", "120");
     EXPECT_EQ(s.read("KWZ", "Tapisto", "PosX", "0"), "120");
     EXPECT_EQ(store().read("KWZ", "Tapisto", "PosX", "0"), "0");
@@ -150,7 +150,7 @@ TEST_F(SettingsStoreTest, SavingChangesOnlyTheLinesOfTheKeysWritten)
         "[Zed]\n"
         "z=1";
     ASSERT_TRUE(writeFile(ini(), before));
-    QtSettingsStore s = store();
+    IniFileStore s = store();
     s.write("KWZ", "Tapisto", "Folder", "/new");
     s.write("KWZ", "Tapisto", "Added", "a, b");
     s.write("KWZ", "Zed", "y", "2");
@@ -209,7 +209,7 @@ TEST_F(SettingsStoreTest, TypedValuesReadAsTheirText)
         {"IntervalTime", "7"},
         {"Mode_Flag", "@1"},
     };
-    QtSettingsStore s = store();
+    IniFileStore s = store();
     for (const Case& c : cases)
         EXPECT_EQ(s.read("KWZ", "Tapisto", c.key, "fallback"), c.expected) << c.key;
 }
@@ -228,12 +228,12 @@ TEST_F(SettingsStoreTest, TextsThatAreNotUtf8ComeBackByteForByte)
         "\xed\xa0\x80",                      // a UTF-16 surrogate, not UTF-8
         "tab\tand\nline\x81\\\"",
     };
-    QtSettingsStore writer = store();
+    IniFileStore writer = store();
     for (size_t i = 0; i < texts.size(); ++i)
         writer.write("KWZ", "Tapisto", "K" + std::to_string(i), texts[i]);
     ASSERT_TRUE(writer.flush());
 
-    QtSettingsStore reader = store();
+    IniFileStore reader = store();
     QSettings q(ini(), QSettings::IniFormat);
     for (size_t i = 0; i < texts.size(); ++i) {
         const std::string key = "K" + std::to_string(i);
@@ -259,8 +259,8 @@ TEST_F(SettingsStoreTest, UnicodeTextsAreWrittenAndReadAsQSettingsDoes)
         for (size_t i = 0; i < texts.size(); ++i)
             q.setValue(QString("Tapisto/K%1").arg(i), QString::fromStdString(texts[i]));
     }
-    QtSettingsStore fromQt(encoded(dir.path()));
-    QtSettingsStore ours(encoded(dir.path()));
+    IniFileStore fromQt(encoded(dir.path()));
+    IniFileStore ours(encoded(dir.path()));
     for (size_t i = 0; i < texts.size(); ++i)
         ours.write("KWZ", "Tapisto", "K" + std::to_string(i), texts[i]);
     ASSERT_TRUE(ours.flush());
@@ -301,7 +301,7 @@ TEST_F(SettingsStoreTest, AStoreThatCannotBeWrittenFailsAndKeepsTheWrites)
         SCOPED_TRACE(c.name);
         QTemporaryDir root;
         const QString folder = c.makeFolder(root.path());
-        QtSettingsStore s(encoded(folder));
+        IniFileStore s(encoded(folder));
         s.write("KWZ", "Tapisto", "Folder", "/pics");
         EXPECT_FALSE(s.flush());
         EXPECT_EQ(s.read("KWZ", "Tapisto", "Folder", ""), "/pics");
@@ -312,13 +312,13 @@ TEST_F(SettingsStoreTest, AFailedSaveIsDoneByTheNextFlushOnceTheFolderIsWritable
 {
     ASSERT_TRUE(writeFile(dir.filePath("blocker"), "x"));
     const QString folder = dir.filePath("blocker/config");
-    QtSettingsStore s(encoded(folder));
+    IniFileStore s(encoded(folder));
     s.write("KWZ", "Tapisto", "Folder", "/pics");
     ASSERT_FALSE(s.flush());
 
     ASSERT_TRUE(QFile::remove(dir.filePath("blocker")));
     ASSERT_TRUE(s.flush());
-    EXPECT_EQ(QtSettingsStore(encoded(folder)).read("KWZ", "Tapisto", "Folder", ""), "/pics");
+    EXPECT_EQ(IniFileStore(encoded(folder)).read("KWZ", "Tapisto", "Folder", ""), "/pics");
 }
 
 // Files the user may not write or read: the save fails, the file is untouched.
@@ -347,7 +347,7 @@ TEST_F(SettingsStoreTest, AProtectedFileIsLeftAsItWas)
         ASSERT_EQ(chmod(encoded(folder).c_str(), c.folderMode), 0);
 
         const std::optional<int> rc = test::runRestricted([&] {
-            QtSettingsStore s(encoded(folder));
+            IniFileStore s(encoded(folder));
             if (s.read("KWZ", "Tapisto", "Folder", "fallback") != c.folderReadsAs)
                 return 1;
             s.write("KWZ", "Tapisto", "Folder", "/new");
@@ -395,13 +395,13 @@ TEST_F(SettingsStoreTest, OnlyLockFilesWhoseFlockIsHeldAreKept)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(writeFile(lock, c.content));
-        EXPECT_TRUE(QtSettingsStore::removeStaleLock(lock));
+        EXPECT_TRUE(IniFileStore::removeStaleLock(lock));
         EXPECT_FALSE(QFile::exists(lock));
     }
 
     QLockFile held(lock);
     ASSERT_TRUE(held.tryLock());
-    EXPECT_FALSE(QtSettingsStore::removeStaleLock(lock));
+    EXPECT_FALSE(IniFileStore::removeStaleLock(lock));
     EXPECT_TRUE(QFile::exists(lock));
 }
 
@@ -424,7 +424,7 @@ TEST_F(SettingsStoreTest, ALockLeftByAKillDoesNotHoldUpStartOrSave)
 
         // QLockFile would wait 30 s for the lock to age; the deadline is far
         // below that.
-        QtSettingsStore s = store();
+        IniFileStore s = store();
         auto done = std::async(std::launch::async, [&] {
             const bool readOld = s.read("KWZ", "Tapisto", "Folder", "") == "/old";
             s.write("KWZ", "Tapisto", "Folder", "/new");
@@ -465,7 +465,7 @@ TEST_F(SettingsStoreTest, ASaveRemovesCopiesThatKilledSavesLeft)
         ASSERT_EQ(chown(encoded(foreign).c_str(), 65534, 65534), 0);
     }
 
-    QtSettingsStore s = store();
+    IniFileStore s = store();
     s.write("KWZ", "Tapisto", "Folder", "/new");
     ASSERT_TRUE(s.flush());
 
@@ -484,7 +484,7 @@ TEST_F(SettingsStoreTest, ASaveKeepsTheFilesModeAndANewFileFollowsTheUmask)
 {
     const mode_t old = ::umask(022);
     {
-        QtSettingsStore s = store();
+        IniFileStore s = store();
         s.write("KWZ", "Tapisto", "Folder", "/new");
         ASSERT_TRUE(s.flush());
     }
@@ -493,7 +493,7 @@ TEST_F(SettingsStoreTest, ASaveKeepsTheFilesModeAndANewFileFollowsTheUmask)
     EXPECT_EQ(st.st_mode & 07777, 0644u);
     ASSERT_EQ(::chmod(encoded(ini()).c_str(), 0640), 0);
     {
-        QtSettingsStore s = store();
+        IniFileStore s = store();
         s.write("KWZ", "Tapisto", "Folder", "/newer");
         ASSERT_TRUE(s.flush());
     }
@@ -506,7 +506,7 @@ TEST_F(SettingsStoreTest, ASaveKeepsTheFilesModeAndANewFileFollowsTheUmask)
 TEST(SettingsStoreDefault, TheUserStoreIsKwzIniInTheXdgConfigFolder)
 {
     const QString expected = configHome().dir.filePath("KWZ.ini");
-    QtSettingsStore s;
+    IniFileStore s;
     EXPECT_EQ(s.fileName("KWZ"), expected);
     s.write("KWZ", "Tapisto", "Folder", "/pics");
     ASSERT_TRUE(s.flush());

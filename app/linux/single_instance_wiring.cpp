@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "single_instance_wiring.h"
+#include "app/linux/single_instance_wiring.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/linux/system/system_random.h"
+#include "platform/system_random.h"
 
 #include <chrono>
 

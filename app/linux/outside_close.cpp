@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "outside_close.h"
+#include "app/linux/outside_close.h"
 
 #include <QGuiApplication>
 #include <QSessionManager>

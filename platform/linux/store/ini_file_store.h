@@ -24,13 +24,13 @@ namespace tapisto {
 // the file at once through a copy and a rename; every other line stays as
 // it was.
 // Texts are bytes: one that is not UTF-8 comes back byte for byte.
-class QtSettingsStore : public SettingsStore {
+class IniFileStore : public SettingsStore {
 public:
     // The per-user store: the XDG config folder ($XDG_CONFIG_HOME, else
     // ~/.config), as QSettings' user scope picks it.
-    QtSettingsStore();
+    IniFileStore();
     // Keeps the files in `folder` instead.
-    explicit QtSettingsStore(std::string folder);
+    explicit IniFileStore(std::string folder);
 
     // A value that a hand-edited file gives unquoted with a comma (which
     // QSettings reads as a list) comes back as the text written there, and

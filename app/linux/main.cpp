@@ -4,16 +4,16 @@
 
 #include <QApplication>
 
-#include "app/command_line.h"
+#include "app/linux/command_line.h"
 #include "core/module1.h"
-#include "outside_close.h"
+#include "app/linux/outside_close.h"
 #include "platform/linux/desktops/linux_desktop.h"
-#include "platform/linux/store/qt_settings_store.h"
+#include "platform/linux/store/ini_file_store.h"
 #include "platform/linux/system/linux_program_folder.h"
 #include "platform/linux/system/linux_system_info.h"
 #include "platform/linux/system/process_end.h"
 #include "platform/linux/system/system_clock.h"
-#include "platform/linux/system/system_random.h"
+#include "platform/system_random.h"
 #include "platform/linux/x11/qt_cursor.h"
 #include "platform/linux/x11/x11_window_system.h"
 #include "platform/qt/fonts.h"
@@ -22,7 +22,7 @@
 #include "platform/qt/qt_message_box.h"
 #include "platform/qt/qt_screen_metrics.h"
 #include "platform/qt/qt_toolkit.h"
-#include "single_instance_wiring.h"
+#include "app/linux/single_instance_wiring.h"
 #include "ui/main_window/form1.h"
 
 int main(int argc, char** argv)
@@ -42,7 +42,7 @@ int main(int argc, char** argv)
     if (!instance.claim())
         return 0;
 
-    tapisto::QtSettingsStore store;
+    tapisto::IniFileStore store;
     tapisto::SystemClock clock;
     tapisto::SystemRandom random;
     tapisto::QtMessageBox messageBox;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/command_line.h"
+#include "app/linux/command_line.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/linux/store/qt_settings_store.h"
+#include "platform/linux/store/ini_file_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,14 +47,14 @@ std::optional<std::string> contentOf(const QString& file)
 
 }  // namespace
 
-QtSettingsStore::QtSettingsStore() = default;
+IniFileStore::IniFileStore() = default;
 
-QtSettingsStore::QtSettingsStore(std::string folder)
+IniFileStore::IniFileStore(std::string folder)
     : folder_(QFile::decodeName(QByteArray::fromStdString(folder)))
 {
 }
 
-QString QtSettingsStore::fileName(std::string_view application)
+QString IniFileStore::fileName(std::string_view application)
 {
     auto it = fileNames_.find(application);
     if (it != fileNames_.end())
@@ -68,7 +68,7 @@ QString QtSettingsStore::fileName(std::string_view application)
     return fileNames_.emplace(std::string(application), name).first->second;
 }
 
-std::string QtSettingsStore::read(std::string_view application, std::string_view section,
+std::string IniFileStore::read(std::string_view application, std::string_view section,
                                   std::string_view key, std::string_view fallback)
 {
     if (auto app = pending_.find(application); app != pending_.end()) {
@@ -83,7 +83,7 @@ std::string QtSettingsStore::read(std::string_view application, std::string_view
     return ini::value(*content, section, key).value_or(std::string(fallback));
 }
 
-void QtSettingsStore::write(std::string_view application, std::string_view section,
+void IniFileStore::write(std::string_view application, std::string_view section,
                             std::string_view key, std::string_view text)
 {
     auto app = pending_.find(application);
@@ -98,7 +98,7 @@ void QtSettingsStore::write(std::string_view application, std::string_view secti
     app->second.push_back({std::string(section), std::string(key), std::string(text)});
 }
 
-bool QtSettingsStore::flush()
+bool IniFileStore::flush()
 {
     bool ok = true;
     for (auto app = pending_.begin(); app != pending_.end();) {
@@ -112,7 +112,7 @@ bool QtSettingsStore::flush()
     return ok;
 }
 
-bool QtSettingsStore::save(const QString& file, const std::vector<ini::Setting>& values)
+bool IniFileStore::save(const QString& file, const std::vector<ini::Setting>& values)
 {
     if (!QDir().mkpath(QFileInfo(file).absolutePath()))
         return false;
@@ -136,7 +136,7 @@ bool QtSettingsStore::save(const QString& file, const std::vector<ini::Setting>&
 // the old file or the new one, never a torn one. The copy's name carries our
 // own mark: a kill between write and rename leaves it, and the next save must
 // tell it from a user's "KWZ.ini.backup".
-bool QtSettingsStore::replaceWith(const QString& file, const std::string& text)
+bool IniFileStore::replaceWith(const QString& file, const std::string& text)
 {
     const QByteArray target = QFile::encodeName(file);
     QByteArray copy = QFile::encodeName(file + QLatin1String(kCopyMark)) + "XXXXXX";
@@ -169,7 +169,7 @@ bool QtSettingsStore::replaceWith(const QString& file, const std::string& text)
     return ok;
 }
 
-bool QtSettingsStore::removeStaleLock(const QString& lockFile)
+bool IniFileStore::removeStaleLock(const QString& lockFile)
 {
     const QByteArray path = QFile::encodeName(lockFile);
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
@@ -188,7 +188,7 @@ bool QtSettingsStore::removeStaleLock(const QString& lockFile)
     return removed;
 }
 
-int QtSettingsStore::removeStaleCopies(const QString& file)
+int IniFileStore::removeStaleCopies(const QString& file)
 {
     const QFileInfo info(file);
     const QByteArray folder = QFile::encodeName(info.absolutePath());
