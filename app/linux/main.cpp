@@ -23,6 +23,7 @@
 #include "platform/qt/qt_screen_metrics.h"
 #include "platform/qt/qt_toolkit.h"
 #include "app/linux/single_instance_wiring.h"
+#include "app/linux/wayland_session.h"
 #include "ui/main_window/form1.h"
 
 int main(int argc, char** argv)
@@ -33,7 +34,9 @@ int main(int argc, char** argv)
     // fontconfig reads its configuration while Qt loads its platform and
     // connects to the display.
     tapisto::FontConfigWarmUp fontConfig;
+    tapisto::WaylandSession waylandSession(argc, argv);  // X11 through XWayland where there is one
     QApplication app(argc, argv);
+    waylandSession.platformLoaded();
     // The main window ends the program itself, after saving.
     app.setQuitOnLastWindowClosed(false);
     tapisto::QtToolkit toolkit;

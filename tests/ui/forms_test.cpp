@@ -238,6 +238,24 @@ TEST(MiniModeFakes, TheStripFollowsThePointerUntilTheButtonIsUp)
     EXPECT_EQ(w.windows.moves.back(), std::make_pair(twipsToPixels(left + 900, 15), twipsToPixels(top + 600, 15)));
 }
 
+TEST(MiniModeFakes, WhereTheManagerMovesTheWindowTheStripIsLeftToIt)
+{
+    // A compositor's interactive move: no loop, no polling of a pointer the
+    // program cannot see, and the corner the manager leaves is the one kept.
+    World w("1");
+    w.windows.movesItself = true;
+    w.fp.cursor.positions = {{100, 50}, {130, 70}};
+    const size_t movesBefore = w.windows.moves.size();
+    w.c<FakeGaugePanel>("SSPanel1").press(mouse::Left);
+    EXPECT_EQ(w.windows.systemMoves, 1);
+    EXPECT_EQ(w.m.Dragging, 0);
+    EXPECT_EQ(w.fp.events.passes, 0);
+    EXPECT_EQ(w.windows.moves.size(), movesBefore);
+    w.windows.moveFromOutside(w.window().handle(), 300, 200);
+    EXPECT_FLOAT_EQ(w.form->leftTwips(), 300 * 15);
+    EXPECT_FLOAT_EQ(w.form->topTwips(), 200 * 15);
+}
+
 TEST(ChooserFakes, BrowsesPreviewsAndCommitsAFolder)
 {
     World w;

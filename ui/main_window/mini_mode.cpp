@@ -10,6 +10,7 @@
 #include "platform/cursor.h"
 #include "platform/event_loop.h"
 #include "platform/screen_metrics.h"
+#include "platform/window_system.h"
 
 namespace tapisto {
 
@@ -92,6 +93,10 @@ void Form1::SSPanel1_MouseUp() { m_.Dragging = 0; }
 
 void Form1::startDrag()
 {
+    // Where only the window manager may move the window, it drags it; the
+    // outer corner it leaves is read back as any move from outside is.
+    if (windows_.startSystemMove(handle()))
+        return;
     m_.Dragging = 1;
     (void)p_.cursor.GetCursorPos(m_.CursorPos);
     m_.DragOffsetX = roundToInt32(double(p_.screen.twipsPerPixelX()) * m_.CursorPos.x - leftTwips_);

@@ -354,6 +354,9 @@ public:
     // count and client corner.
     std::map<xcb_window_t, uint64_t> configuresTold;
     std::map<xcb_window_t, std::pair<uint64_t, QPoint>> lastToldCorner;
+    // Windows whose last move the manager refused (it keeps the window where
+    // it wants it, as sway does with a floating window).
+    std::set<xcb_window_t> movesRefused;
 
 private:
     Server(Connection connection, int screen) : c_(std::move(connection))
@@ -409,6 +412,7 @@ private:
             extentsRequested.erase(w);
             configuresTold.erase(w);
             lastToldCorner.erase(w);
+            movesRefused.erase(w);
             std::erase_if(changes_, [w](const auto& entry) { return entry.first.first == w; });
             break;
         }
@@ -595,7 +599,7 @@ void X11WindowSystem::moveOuter(WindowHandle window, int x, int y)
     // refusal stands only after a short settle.
     using Clock = std::chrono::steady_clock;
     std::optional<Clock::time_point> refusedAt;
-    x_->waitUntil(kWindowManagerTimeoutMs, [&] {
+    const bool there = x_->waitUntil(kWindowManagerTimeoutMs, [&] {
         if (isThere())
             return true;
         const auto told = x_->lastToldCorner.find(w);
@@ -604,7 +608,11 @@ void X11WindowSystem::moveOuter(WindowHandle window, int x, int y)
         if (!refusedAt)
             refusedAt = Clock::now();
         return Clock::now() - *refusedAt >= std::chrono::milliseconds(kRefusedMoveSettleMs);
-    });
+    }) && isThere();
+    if (there)
+        x_->movesRefused.erase(w);
+    else if (refusedAt)
+        x_->movesRefused.insert(w);
 }
 
 void X11WindowSystem::resizeOuter(WindowHandle window, int cx, int cy)
@@ -661,6 +669,19 @@ void X11WindowSystem::SetWindowPos(WindowHandle hWnd, int hWndInsertAfter, int X
     else if (x_)
         x_->tellWindowManager(static_cast<xcb_window_t>(hWnd), x_->atom(NetActiveWindow),
                               {kSourceApplication, XCB_CURRENT_TIME, 0, 0, 0});
+}
+
+bool X11WindowSystem::startSystemMove(WindowHandle window)
+{
+    QWindow* q = qtWindow(window);
+    if (!q)
+        return false;
+    // On Wayland only the compositor moves a window. On X11 the program
+    // moves it itself, unless the manager refuses such moves: then its own
+    // interactive move (_NET_WM_MOVERESIZE), where it has one, is the drag.
+    if (!x_)
+        return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && q->startSystemMove();
+    return x_->movesRefused.count(static_cast<xcb_window_t>(window)) != 0 && q->startSystemMove();
 }
 
 bool X11WindowSystem::isAbove(WindowHandle window)
