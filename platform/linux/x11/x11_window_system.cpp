@@ -609,9 +609,11 @@ void X11WindowSystem::moveOuter(WindowHandle window, int x, int y)
             refusedAt = Clock::now();
         return Clock::now() - *refusedAt >= std::chrono::milliseconds(kRefusedMoveSettleMs);
     }) && isThere();
+    // A manager that keeps the window elsewhere without a word (sway's
+    // XWayland) has refused it as plainly as one that answers.
     if (there)
         x_->movesRefused.erase(w);
-    else if (refusedAt)
+    else if (managed)
         x_->movesRefused.insert(w);
 }
 
