@@ -397,7 +397,8 @@ struct WaylandProgram::Process {
 WaylandProgram::WaylandProgram(QProcessEnvironment env) : env_(std::move(env)), p_(new Process)
 {
     env_.insert("XDG_CONFIG_HOME", config_.path());
-    env_.insert("XDG_RUNTIME_DIR", runtime_.path());
+    if (!env_.contains("XDG_RUNTIME_DIR") || env_.value("XDG_RUNTIME_DIR") == qEnvironmentVariable("XDG_RUNTIME_DIR"))
+        env_.insert("XDG_RUNTIME_DIR", runtime_.path());
     ::chmod(QFile::encodeName(runtime_.path()).constData(), 0700);
 }
 

@@ -102,6 +102,7 @@ private:
 // Settings of the test's own for the program, and the program itself.
 class WaylandProgram {
 public:
+    // With a runtime folder of its own unless `env` names one.
     explicit WaylandProgram(QProcessEnvironment env);
     ~WaylandProgram();
 

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QRect>
 #include <QString>
@@ -17,6 +19,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <memory>
 #include <vector>
 
@@ -198,10 +201,33 @@ TEST_P(SwaySession, AUserChoiceOfPluginWins)
     EXPECT_EQ(countOf(p.standardError(), kNativeNotice), 1);
 }
 
-TEST_P(SwaySession, StackingWithConfFlagAgainstANewerWindow)
+TEST_P(SwaySession, ASecondStartHandsItsTokenToTheFirstAndGoes)
 {
-    if (!GetParam())
-        GTEST_SKIP() << "a native Wayland client has no stacking of its own to ask for";
+    // Both starts share the runtime folder, as one user's session does.
+    QTemporaryDir runtime;
+    ::chmod(QFile::encodeName(runtime.path()).constData(), 0700);
+    QProcessEnvironment env = sway.clientEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    WaylandProgram first(env);
+    ASSERT_TRUE(first.start());
+    ASSERT_FALSE(viewOf(first).isEmpty());
+    // A token sway never issued: the first asks with it and sway says no;
+    // nothing may hang or end on it.
+    env.insert("XDG_ACTIVATION_TOKEN", "not-issued-by-sway");
+    WaylandProgram second(env);
+    ASSERT_TRUE(second.start());
+    EXPECT_EQ(second.waitForEnd(), std::optional<int>(0));
+    EXPECT_TRUE(sway.viewOf(second.pid()).isEmpty()) << "the second start showed a window";
+    EXPECT_FALSE(first.waitForEnd(300).has_value()) << "the first ended";
+    sway.msg({QStringLiteral("[pid=%1] kill").arg(first.pid())});
+    EXPECT_EQ(first.waitForEnd(), std::optional<int>(0));
+}
+
+// A native Wayland client has no stacking of its own to ask for.
+class SwayWithXWayland : public SwaySession {};
+
+TEST_P(SwayWithXWayland, StackingWithConfFlagAgainstANewerWindow)
+{
     WaylandProgram p(sway.clientEnvironment());
     p.writeSettings({"ConfFlag", "1"});
     ASSERT_TRUE(p.start());
@@ -222,6 +248,7 @@ TEST_P(SwaySession, StackingWithConfFlagAgainstANewerWindow)
 
 INSTANTIATE_TEST_SUITE_P(Sway, SwaySession, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "WithXWayland" : "WaylandOnly"; });
+INSTANTIATE_TEST_SUITE_P(Sway, SwayWithXWayland, ::testing::Values(true));
 
 // --- GNOME Shell ----------------------------------------------------------
 
