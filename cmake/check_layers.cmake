@@ -1,12 +1,16 @@
 # SPDX-License-Identifier: MIT
 # Fails when a source of a layer includes what that layer may not see:
-#   core/, ui/      (plain C++) no toolkit, no operating system's headers, no
-#                   implementation of the platform;
-#   platform/qt/    (the toolkit axis) no operating system: neither
-#                   platform/linux/ nor platform/win32/, nor the system's own
-#                   headers; the operating system reaches it through the
-#                   interfaces of platform/.
-#   cmake -DROOT=<source dir> -DDIRS="core;ui;platform/qt" [-DSTAMP=<file>] -P check_layers.cmake
+#   core/, ui/, platform/toolkit/   plain C++: no toolkit, no operating
+#                   system's headers, no implementation of the platform;
+#   platform/qt/    the toolkit axis: no operating system, neither
+#                   platform/linux/ nor platform/win32/ nor the systems' own
+#                   headers; a system reaches it through platform/'s
+#                   interfaces, handed over by app/;
+#   platform/linux/ the operating-system axis: not the toolkit's layer
+#                   (platform/qt/) nor the other system's (platform/win32/);
+#   platform/win32/ toolkit and system of Windows in one: nothing of
+#                   platform/qt/ or platform/linux/.
+#   cmake -DROOT=<source dir> -DDIRS="core;ui;platform/qt;..." [-DSTAMP=<file>] -P check_layers.cmake
 set(_os_headers
   "#[ \t]*include[ \t]*<(xcb|X11|gio|glib|dbus|wayland)[/-]"
   "#[ \t]*include[ \t]*<(windows|winuser|windef|winbase|shlobj|commctrl)\\.h>"
@@ -24,9 +28,15 @@ set(_forbidden_toolkit
 set(_offences "")
 set(_rules "")
 foreach(dir IN LISTS DIRS)
-  if(dir MATCHES "^platform/")
+  if(dir STREQUAL "platform/qt")
     set(_forbidden ${_forbidden_toolkit})
     set(_rule "${dir}/ sees its toolkit and platform/'s interfaces, no operating system")
+  elseif(dir STREQUAL "platform/linux")
+    set(_forbidden "#[ \t]*include[ \t]*[\"<]platform/(qt|win32)/")
+    set(_rule "${dir}/ sees the system and platform/'s interfaces, not platform/qt/ or platform/win32/")
+  elseif(dir STREQUAL "platform/win32")
+    set(_forbidden "#[ \t]*include[ \t]*[\"<]platform/(qt|linux)/")
+    set(_rule "${dir}/ sees Windows and platform/'s interfaces, not platform/qt/ or platform/linux/")
   else()
     set(_forbidden ${_forbidden_plain})
     set(_rule "${dir}/ uses the standard library and the interfaces of platform/ only")

@@ -5,9 +5,9 @@
 # operating-system header and no implementation under platform/ (at configure
 # time and again on every build that touches them). The toolkit and the
 # operating system are two axes: platform/qt/ includes nothing of
-# platform/linux/ or platform/win32/ (checked with core/ and ui/), and no
-# target of one system's build compiles a source of the other's folder
-# (checked once every target is known).
+# platform/linux/ or platform/win32/, nor they of platform/qt/ (checked with
+# core/ and ui/), and no target of one system's build compiles a source of
+# the other's folder (checked once every target is known).
 
 # The targets of `dir` and of the directories below it.
 function(_tapisto_targets_below dir out)
@@ -68,7 +68,7 @@ function(tapisto_check_layers)
       endif()
     endforeach()
   endforeach()
-  set(_dirs core ui platform/qt)
+  set(_dirs core ui platform/toolkit platform/qt platform/linux platform/win32)
   execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} "-DDIRS=${_dirs}"
                           -P ${PROJECT_SOURCE_DIR}/cmake/check_layers.cmake
                   RESULT_VARIABLE _result)
@@ -78,13 +78,13 @@ function(tapisto_check_layers)
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/core/*.h ${PROJECT_SOURCE_DIR}/core/*.cpp
     ${PROJECT_SOURCE_DIR}/ui/*.h ${PROJECT_SOURCE_DIR}/ui/*.cpp
-    ${PROJECT_SOURCE_DIR}/platform/qt/*.h ${PROJECT_SOURCE_DIR}/platform/qt/*.cpp)
+    ${PROJECT_SOURCE_DIR}/platform/*.h ${PROJECT_SOURCE_DIR}/platform/*.cpp)
   set(_stamp ${CMAKE_BINARY_DIR}/layers.stamp)
   add_custom_command(OUTPUT ${_stamp}
     COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} "-DDIRS=${_dirs}" -DSTAMP=${_stamp}
             -P ${PROJECT_SOURCE_DIR}/cmake/check_layers.cmake
     DEPENDS ${_sources} ${PROJECT_SOURCE_DIR}/cmake/check_layers.cmake
-    COMMENT "Checking that core/, ui/ and platform/qt/ include only what their layer may see"
+    COMMENT "Checking that core/, ui/ and platform/ include only what their layer may see"
     VERBATIM)
   add_custom_target(tapisto_layers DEPENDS ${_stamp})
   add_dependencies(tapisto_core tapisto_layers)
