@@ -5,6 +5,7 @@
 
 #include "app/win32/win32_services.h"
 #include "core/module1.h"
+#include "platform/win32/win32_folder_listing.h"
 #include "platform/win32/win32_locale_format.h"
 #include "platform/win32/win32_single_instance.h"
 #include "platform/win32/win32_toolkit.h"
@@ -20,7 +21,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     if (!instance.claim())
         return 0;
 
-    tapisto::Win32Toolkit toolkit;
+    tapisto::Win32FolderListing listing;
+    tapisto::Win32Toolkit toolkit(listing);
     tapisto::Win32Services services;
     tapisto::Module1 module1;
     tapisto::Win32WindowSystem windows;

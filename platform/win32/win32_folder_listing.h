@@ -6,8 +6,8 @@
 namespace tapisto {
 
 // Folders as Windows lists them (win32_listing.h); the drives are the
-// logical drives. The Win32 list controls, being of this folder too, call
-// those functions themselves.
+// logical drives. The program hands it to the toolkit for its list
+// controls.
 class Win32FolderListing : public FolderListing {
 public:
     std::vector<std::string> matchingFiles(const std::string& folder,
