@@ -2,6 +2,7 @@
 // The program on Windows: the Win32 toolkit and the Win32 services over
 // user32, kernel32, gdi32 and advapi32. CMake builds this wiring for Windows.
 
+#include "app/win32/command_line.h"
 #include "core/module1.h"
 #include "platform/system_random.h"
 #include "platform/win32/registry_settings_store.h"
@@ -24,6 +25,10 @@
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
+    // --help and --version print and end before anything else is touched.
+    if (const auto exitCode = tapisto::handleCommandLine())
+        return *exitCode;
+
     // A second start brings the first one's window to the front and ends.
     tapisto::Win32SingleInstance instance;
     if (!instance.claim())
