@@ -33,6 +33,8 @@ namespace {
 
 // The gauge's inside, in the strip's own pixels: where a drag begins.
 const QPoint kOnTheGauge(20, 7);
+// The middle of "CPU" (36, 216, 912 x 192 twips) in the window's pixels.
+const QPoint kOnCpu(32, 20);
 
 struct Free {
     void operator()(void* p) const { std::free(p); }
@@ -90,11 +92,13 @@ private:
     uint32_t w_ = 0;
 };
 
-// A drag with the left button from `from` by (dx, dy), in steps.
+// A drag with the left button from `from` by (dx, dy): one pixel first,
+// which is where a compositor's move takes over, then in steps.
 QStringList dragArgs(QPoint from, int dx, int dy)
 {
     QStringList a{"mousemove", QString::number(from.x()), QString::number(from.y()), "sleep", "0.2", "mousedown", "1",
-                  "sleep", "0.2"};
+                  "sleep", "0.2", "mousemove", QString::number(from.x() + 1), QString::number(from.y() + 1),
+                  "sleep", "0.3"};
     for (int i = 1; i <= 5; ++i)
         a << "mousemove" << QString::number(from.x() + dx * i / 5) << QString::number(from.y() + dy * i / 5)
           << "sleep" << "0.05";
@@ -167,11 +171,18 @@ TEST_P(SwaySession, TheStripDragsItsCornerIsSavedAndACloseEndsIt)
     // The compositor's own move, on X11 as on Wayland: sway refuses the
     // program's own moves.
     sway.host().xdotool(dragArgs(before.topLeft() + kOnTheGauge, 120, 70));
-    // Within a pixel: the nested back end scales the host's pointer.
+    // sway's move follows the pointer from when it takes over: at the first
+    // pixel, or (through XWayland, a round trip later) by the next step
+    // of 24 x 14; within a pixel (the nested back end scales the host's
+    // pointer).
     QRect after;
+    const auto followed = [&] {
+        const QPoint moved = after.topLeft() - before.topLeft();
+        return moved.x() >= 119 - 24 - 1 && moved.x() <= 120 && moved.y() >= 69 - 14 - 1 && moved.y() <= 70;
+    };
     EXPECT_TRUE(waitUntil([&] {
         after = Sway::rectOf(sway.viewOf(p.pid()));
-        return (after.topLeft() - before.topLeft() - QPoint(120, 70)).manhattanLength() <= 2;
+        return followed();
     }, 5000)) << "at (" << after.x() << ", " << after.y() << ")";
 
     sway.msg({QStringLiteral("[pid=%1] kill").arg(p.pid())});
@@ -315,22 +326,30 @@ TEST_F(GnomeSession, TheStoredCornerIsWhereTheWindowAppearsAndStaysAboveANewerOn
 TEST_F(GnomeSession, TheStripFollowsADragAndItsDroppedCornerIsSaved)
 {
     WaylandProgram p(shell.clientEnvironment());
-    p.writeSettings({"PosX", "1500", "PosY", "2250", "IconFlag", "1"});
+    p.writeSettings({"PosX", "1500", "PosY", "2250"});
     ASSERT_TRUE(p.start());
     const uint32_t w = windowOf(p);
     ASSERT_NE(w, 0u) << "no window of the program";
+    p.waitUntilQuiet();  // the clicks must find the start-up done
+    QProcessEnvironment env = shell.clientEnvironment();
+    const auto xdotool = [&](const QStringList& args) {
+        QProcess xdo;
+        xdo.setProcessEnvironment(env);
+        xdo.start("xdotool", args);
+        xdo.waitForFinished(10000);
+    };
+    // Shift with a click on "CPU" shrinks the window to the strip.
+    const QPoint cpu = probe->clientRect(w).topLeft() + kOnCpu;
+    xdotool({"mousemove", QString::number(cpu.x()), QString::number(cpu.y()), "keydown", "shift", "click", "1",
+             "keyup", "shift"});
+    ASSERT_TRUE(waitUntil([&] { return probe->clientRect(w).height() < 20; }, 5000)) << "no strip";
     // The strip has no frame: its outer corner is its client's. (mutter
     // leaves the old _NET_FRAME_EXTENTS on a window it takes the frame from.)
     ASSERT_TRUE(waitUntil([&] { return probe->clientRect(w).topLeft() == QPoint(100, 150); }, 5000))
         << "corner at (" << probe->clientRect(w).x() << ", " << probe->clientRect(w).y() << ")";
-    p.waitUntilQuiet();  // the press must find the start-up done
     const QRect before = probe->clientRect(w);
-    QProcessEnvironment env = shell.clientEnvironment();
     // XTest on XWayland: the program reads the pointer from the X server.
-    QProcess xdo;
-    xdo.setProcessEnvironment(env);
-    xdo.start("xdotool", dragArgs(before.topLeft() + kOnTheGauge, 150, 90));
-    xdo.waitForFinished(10000);
+    xdotool(dragArgs(before.topLeft() + kOnTheGauge, 150, 90));
     QRect after;
     EXPECT_TRUE(waitUntil([&] {
         after = probe->clientRect(w);
