@@ -759,8 +759,8 @@ private:
 
     // Empty (the user's own scaling stays) unless the settings of the
     // profile the desktop runs with show no picture: pcmanfm-qt's own
-    // default without settings, "none", and "color" show none, and "zoom"
-    // (cover the screen, as elsewhere) is sent instead.
+    // default without settings, "none", and "color" show none, and LXQt's
+    // default, "stretch", is sent instead (1.2 knows no "zoom").
     static QString modeToSend(const Deadline& deadline)
     {
         const auto owner = callSession("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
@@ -779,7 +779,7 @@ private:
             if (pictureModes.contains(mode))
                 return {};
         }
-        return QStringLiteral("zoom");
+        return QStringLiteral("stretch");
     }
 };
 
