@@ -9,12 +9,16 @@ build=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libgl
        fonts-noto-cjk fonts-dejavu-core fonts-liberation)
 run=(xvfb xauth openbox x11-utils qt6-wayland)
 # The tests' desktops run for real: dconf, xfconfd, sway, and plasmashell
-# (plasma-desktop holds its desktop shell).
+# (plasma-desktop holds its desktop shell); GNOME Shell, xfdesktop, caja,
+# Cinnamon (with its settings daemon, which draws the background), Budgie,
+# pcmanfm-qt (LXQt), pcmanfm (LXDE) and wayfire each drawing the desktop.
 test=(libgtest-dev xvfb xauth openbox x11-utils x11-apps x11-xserver-utils wmctrl xdotool locales-all
       dbus dconf-gsettings-backend dconf-service gsettings-desktop-schemas libglib2.0-bin
       cinnamon-desktop-data mate-desktop-common xfconf libxfconf-0-3 sway swaybg grim
       desktop-file-utils appstream man-db qt6-wayland dwm mingw-w64
-      plasma-workspace plasma-desktop)
+      plasma-workspace plasma-desktop
+      gnome-shell mutter xfdesktop4 caja cinnamon cinnamon-settings-daemon budgie-desktop
+      pcmanfm-qt pcmanfm wayfire)
 bench=(feh hsetroot imagemagick time python3 xdotool)
 # The Windows build: mingw-w64 (posix threads), googletest's sources, and
 # wine (64-bit only) with its fonts to run the tests; xwd and wmctrl for the

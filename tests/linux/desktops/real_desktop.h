@@ -218,9 +218,15 @@ protected:
         if (pid <= 0)
             return;
         ::kill(-pid, SIGTERM);
-        bool reaped = false;
-        if (!eventually([&] { return (reaped = reaped || ::waitpid(pid, nullptr, WNOHANG) == pid) && !groupAlive(pid); },
-                        std::chrono::seconds(5))) {
+        bool reaped = false;  // or waited for already
+        const auto gone = [&] {
+            if (!reaped) {
+                const pid_t w = ::waitpid(pid, nullptr, WNOHANG);
+                reaped = w == pid || (w < 0 && errno == ECHILD);
+            }
+            return reaped && !groupAlive(pid);
+        };
+        if (!eventually(gone, std::chrono::seconds(5))) {
             ::kill(-pid, SIGKILL);
             if (!reaped)
                 ::waitpid(pid, nullptr, 0);
