@@ -5,6 +5,8 @@
 
 #include "real_desktop.h"
 
+#include "platform/linux/desktops/linux_desktop.h"
+
 #include <QSettings>
 
 namespace tapisto {
@@ -130,6 +132,17 @@ TEST_F(RealLxde, TheUsersScalingStays)
                   .value("*/wallpaper_mode")
                   .toString(),
               "center");
+}
+
+// The program's desktop for this session: where no desktop window covers the
+// root window, the root window gets the picture.
+TEST_F(RealLxde, WithoutItsDesktopTheRootWindowShowsIt)
+{
+    const std::string picture = dir_ / "picture.bmp";
+    writeBytes(picture, smallBmp(qRgb(32, 192, 64)));
+    LinuxDesktop desktop(DesktopKind::Lxde);
+    EXPECT_TRUE(desktop.SystemParametersInfoA(spi::SetDeskWallpaper, 0, picture, 0));
+    EXPECT_TRUE(eventually([&] { return areaIs(QRect(0, 0, 320, 240), qRgb(32, 192, 64)); })) << centre();
 }
 
 }  // namespace
