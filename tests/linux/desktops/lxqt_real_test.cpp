@@ -24,6 +24,8 @@ protected:
         std::string why;
         if (!installed({{"pcmanfm-qt", "pcmanfm-qt"}, {"openbox", "openbox"}, {"Xvfb", "xvfb"}}, &why))
             GTEST_SKIP() << why;
+        // Each test starts from no settings of pcmanfm-qt's.
+        fs::remove_all(fs::path(settingsFile()).parent_path().parent_path());
         startX(320, 240);
         shareWithBusServices();
         startOpenbox();
@@ -66,6 +68,20 @@ TEST_F(RealLxqt, TheDesktopShowsEachPicture)
     writeBytes(picture, "not a picture");
     EXPECT_FALSE(desktop->setWallpaper(picture));
     EXPECT_TRUE(areaIs(QRect(0, 0, 320, 240), qRgb(200, 40, 90)));
+}
+
+// A name its settings file or a command line would not carry whole reaches
+// the desktop as a plain one.
+TEST_F(RealLxqt, AnyFileNameShows)
+{
+    startDesktop();
+    const std::string picture = dir_ / "say \"cheese\"\nnow --profile=x.bmp";
+    writeBytes(picture, smallBmp(qRgb(32, 192, 64)));
+    ASSERT_TRUE(backend(DesktopKind::Lxqt)->setWallpaper(picture));
+    EXPECT_TRUE(eventually([&] { return areaIs(QRect(0, 0, 320, 240), qRgb(32, 192, 64)); })) << centre();
+    const QString kept =
+        QSettings(QString::fromStdString(settingsFile()), QSettings::IniFormat).value("Desktop/Wallpaper").toString();
+    EXPECT_EQ(fs::path(kept.toStdString()).filename(), "wallpaper.bmp");
 }
 
 // Without pcmanfm-qt's desktop nothing is sent: the root window is what shows.
