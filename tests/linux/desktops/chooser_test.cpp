@@ -73,7 +73,7 @@ class ChooseDesktop : public ::testing::TestWithParam<Case> {};
 TEST_P(ChooseDesktop, PicksTheBackEndTheSessionNames)
 {
     const Case& c = GetParam();
-    const DesktopEnvironment env{c.currentDesktop, c.sessionType, c.waylandDisplay, c.swaySock};
+    const DesktopEnvironment env{c.currentDesktop, c.sessionType, c.waylandDisplay, c.swaySock, ""};
     EXPECT_EQ(desktopKindName(chooseDesktop(env)), std::string(desktopKindName(c.expected)))
         << "XDG_CURRENT_DESKTOP='" << c.currentDesktop << "' XDG_SESSION_TYPE='" << c.sessionType
         << "' WAYLAND_DISPLAY='" << c.waylandDisplay << "' SWAYSOCK='" << c.swaySock << "'";
