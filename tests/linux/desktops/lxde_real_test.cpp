@@ -114,6 +114,37 @@ TEST_F(RealLxde, WithoutItsDesktopNothingRuns)
     EXPECT_TRUE(listening().empty());
 }
 
+// A pcmanfm that never answers (a socket left by one that died, say) is
+// ended with everything it started once the change's time is up.
+TEST_F(RealLxde, AHungCommandIsEndedInTime)
+{
+    const StandIns tools;
+    const std::string pidFile = dir_ / "pcmanfm.pid";
+    tools.script("pcmanfm", "echo $$ > '" + pidFile + "'\nsleep 60 &\nexec sleep 60\n");
+    const std::string socketPath =
+        std::string(std::getenv("XDG_RUNTIME_DIR")) + "/pcmanfm-socket--" + display_.substr(1);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    const std::string picture = dir_ / "picture.bmp";
+    writeBytes(picture, smallBmp());
+    DesktopBackendOptions options;
+    options.stateDir = dir_ / "state";
+    options.timeout = std::chrono::milliseconds(500);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(makeDesktopBackend(DesktopKind::Lxde, options)->setWallpaper(picture));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    const pid_t pid = static_cast<pid_t>(std::atol(readAll(pidFile).c_str()));
+    ASSERT_GT(pid, 0);
+    EXPECT_FALSE(groupAlive(pid));
+    EXPECT_TRUE(fs::is_empty(dir_ / "state/lxde"));
+    ::close(listener);
+    ::unlink(socketPath.c_str());
+}
+
 // The scaling the user chose stays: a picture of another shape, centred,
 // leaves the desktop's colour around it.
 TEST_F(RealLxde, TheUsersScalingStays)
