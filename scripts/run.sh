@@ -5,7 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh run
-./scripts/build.sh
+# The same build/ as scripts/build.sh and test.sh, but only what running
+# needs: the program and its sample wallpapers, none of the tests.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)" --target tapisto samples
 
 if [ -z "${DISPLAY:-}" ]; then
   echo "No display: starting Tapisto on a virtual one (Xvfb with openbox)."
