@@ -13,4 +13,6 @@ jobs=$(nproc)
 [ "$jobs" -gt 8 ] && jobs=8
 cmake --build build-win -j"$jobs"
 cmake --build build-win --target tapisto_zip
-echo "build-win/app/win32/tapisto.exe, build-win/Tapisto-windows-x64.zip"
+for f in build-win/app/win32/tapisto.exe build-win/Tapisto-windows-x64.zip; do
+  printf '%s: %s bytes\n' "$f" "$(stat -c %s "$f")"
+done

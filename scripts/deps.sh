@@ -8,7 +8,7 @@ build=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libgl
        libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libfontconfig-dev
        fonts-noto-cjk fonts-dejavu-core fonts-liberation)
 # Configuring build/ finds GoogleTest even when run.sh builds only the program.
-run=(libgtest-dev xvfb xauth openbox x11-utils qt6-wayland)
+run=(libgtest-dev xvfb xauth openbox x11-utils x11-apps wmctrl qt6-wayland)
 # The tests' desktops run for real: dconf, xfconfd, sway, and plasmashell
 # (plasma-desktop holds its desktop shell).
 test=(libgtest-dev xvfb xauth openbox x11-utils x11-apps x11-xserver-utils wmctrl xdotool locales-all
