@@ -8,7 +8,7 @@
 #include "platform/linux/system/linux_system_info.h"
 #include "platform/linux/system/process_end.h"
 #include "platform/linux/system/system_clock.h"
-#include "platform/linux/x11/qt_cursor.h"
+#include "platform/linux/x11/x11_cursor.h"
 #include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_message_box.h"
 #include "platform/qt/qt_screen_metrics.h"
@@ -38,7 +38,7 @@ struct LinuxServices {
     QtScreenMetrics screen;
     LinuxDesktop desktop;
     LinuxSystemInfo systemInfo;
-    QtCursor cursor;
+    X11Cursor cursor;
     QtEventLoop events;
     Platform platform{store,  clock,   random,     messageBox, end,   programFolder,
                       screen, desktop, systemInfo, cursor,     events};

@@ -10,6 +10,7 @@
 #include "app/linux/outside_close.h"
 #include "app/linux/single_instance_wiring.h"
 #include "core/module1.h"
+#include "platform/linux/listing/linux_folder_listing.h"
 #include "platform/linux/x11/x11_window_system.h"
 #include "platform/qt/fonts.h"
 #include "platform/qt/qt_locale_format.h"
@@ -34,7 +35,8 @@ int main(int argc, char** argv)
     if (!instance.claim())
         return 0;
 
-    tapisto::QtToolkit toolkit;
+    tapisto::LinuxFolderListing listing;
+    tapisto::QtToolkit toolkit(listing);
     tapisto::LinuxServices services;
     tapisto::Module1 module1;
     tapisto::X11WindowSystem windows;

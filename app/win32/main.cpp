@@ -3,8 +3,10 @@
 // user32, kernel32, gdi32 and advapi32. CMake builds this wiring for Windows.
 // It reads step for step as app/linux/main.cpp does.
 
+#include "app/win32/command_line.h"
 #include "app/win32/win32_services.h"
 #include "core/module1.h"
+#include "platform/win32/win32_folder_listing.h"
 #include "platform/win32/win32_locale_format.h"
 #include "platform/win32/win32_single_instance.h"
 #include "platform/win32/win32_toolkit.h"
@@ -15,12 +17,17 @@
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
+    // The command line, before any window is made or setting read.
+    if (const auto exitCode = tapisto::handleCommandLine())
+        return *exitCode;
+
     // A second start brings the first one's window to the front and ends.
     tapisto::Win32SingleInstance instance;
     if (!instance.claim())
         return 0;
 
-    tapisto::Win32Toolkit toolkit;
+    tapisto::Win32FolderListing listing;
+    tapisto::Win32Toolkit toolkit(listing);
     tapisto::Win32Services services;
     tapisto::Module1 module1;
     tapisto::Win32WindowSystem windows;
