@@ -27,16 +27,6 @@ protected:
         startSystemBus();
         shareWithBusServices({{"XDG_CURRENT_DESKTOP", "Budgie:GNOME"}});
     }
-
-    std::string pictureUri()
-    {
-        const std::string out = dir_ / "uri";
-        run({"sh", "-c", "gsettings get org.gnome.desktop.background picture-uri > '" + out + "'"});
-        std::string text = readAll(out);
-        while (!text.empty() && text.back() == '\n')
-            text.pop_back();
-        return text;
-    }
 };
 
 // Two changes from one path whose picture changed in between: the window
@@ -55,21 +45,14 @@ TEST_F(RealBudgie, TheDesktopShowsEachPicture)
     ASSERT_EQ(kind, DesktopKind::Gnome);
     const std::string picture = dir_ / "picture.bmp";
     const auto desktop = backend(kind);
-    writeBytes(picture, smallBmp(qRgb(32, 192, 64)));
-    ASSERT_TRUE(desktop->setWallpaper(picture));
-    EXPECT_TRUE(eventually([&] { return areaIs(kDesktop, qRgb(32, 192, 64)); }))
-        << "the screen shows " << centre() << "\n" << logs();
-    const std::string firstUri = pictureUri();
-
     // budgie-wm loads a picture again only when the key names another file
-    // (it watches no file): the second picture shows once the back end
-    // names each change afresh.
-    writeBytes(picture, smallBmp(qRgb(200, 40, 90)));
-    ASSERT_TRUE(desktop->setWallpaper(picture));
-    if (pictureUri() == firstUri && firstUri == "'" + uriOf(picture) + "'")
-        GTEST_SKIP() << "the GSettings back end names the picture's own path both times, so budgie-wm keeps the first";
-    EXPECT_TRUE(eventually([&] { return areaIs(kDesktop, qRgb(200, 40, 90)); }))
-        << "the screen shows " << centre() << "\n" << logs();
+    // (it watches no file): each change must name a file of its own.
+    for (const QRgb colour : {qRgb(32, 192, 64), qRgb(200, 40, 90)}) {
+        writeBytes(picture, smallBmp(colour));
+        ASSERT_TRUE(desktop->setWallpaper(picture));
+        EXPECT_TRUE(eventually([&] { return areaIs(kDesktop, colour); }))
+            << "colour " << std::hex << colour << ", the screen shows " << centre() << "\n" << logs();
+    }
 }
 
 }  // namespace
