@@ -15,6 +15,8 @@ test=(libgtest-dev xvfb xauth openbox x11-utils x11-apps x11-xserver-utils wmctr
       cinnamon-desktop-data mate-desktop-common xfconf libxfconf-0-3 sway swaybg grim
       desktop-file-utils appstream man-db qt6-wayland dwm mingw-w64
       plasma-workspace plasma-desktop)
+# dbus-launch, as on a desktop: a bus without a session must not be launched.
+test+=(dbus-x11)
 bench=(feh hsetroot imagemagick time python3 xdotool)
 # The Windows build: mingw-w64 (posix threads), googletest's sources, and
 # wine (64-bit only) with its fonts to run the tests; xwd and wmctrl for the

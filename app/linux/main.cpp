@@ -5,6 +5,8 @@
 #include <QApplication>
 
 #include "app/linux/command_line.h"
+#include "app/linux/display_failure.h"
+#include "app/linux/session_bus.h"
 #include "core/module1.h"
 #include "app/linux/outside_close.h"
 #include "platform/linux/desktops/linux_desktop.h"
@@ -32,8 +34,14 @@ int main(int argc, char** argv)
 
     // fontconfig reads its configuration while Qt loads its platform and
     // connects to the display.
+    tapisto::keepSessionBusFromAutolaunching();
     tapisto::FontConfigWarmUp fontConfig;
+    tapisto::DisplayFailure displayFailure;
     QApplication app(argc, argv);
+    displayFailure.end();
+    // Qt and its window system plugin have taken their options.
+    if (const auto exitCode = tapisto::checkArguments(argc, argv))
+        return *exitCode;
     // The main window ends the program itself, after saving.
     app.setQuitOnLastWindowClosed(false);
     tapisto::QtToolkit toolkit;
