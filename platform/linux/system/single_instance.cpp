@@ -25,6 +25,11 @@ namespace {
 
 // How long a later start waits for its message to be taken.
 constexpr int kSendTimeoutMs = 500;
+// Connections heard at once, and how long each may take to say its piece: a
+// later start says it at once, so whatever else connects cannot hold the
+// descriptors that the settings' save needs.
+constexpr int kMaxRequests = 8;
+constexpr int kRequestTimeoutMs = 1000;
 const QByteArray kRaise = "raise\n";
 
 bool addressOf(const QByteArray& path, sockaddr_un& address)
@@ -64,6 +69,10 @@ public:
         : QObject(instance), fd_(fd), notifier_(fd, QSocketNotifier::Read, this), onRaise_(std::move(onRaise))
     {
         connect(&notifier_, &QSocketNotifier::activated, this, [this] { readSome(); });
+        QTimer::singleShot(kRequestTimeoutMs, this, [this] {
+            notifier_.setEnabled(false);
+            deleteLater();
+        });
     }
     ~Request() override
     {
@@ -101,7 +110,7 @@ SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
 
 SingleInstance::~SingleInstance()
 {
-    delete accepting_;
+    delete std::exchange(accepting_, nullptr);
     if (serverFd_ >= 0)
         ::close(serverFd_);
     if (lockFd_ >= 0)
@@ -195,7 +204,7 @@ void SingleInstance::listen(const QByteArray& socketPath)
 
 void SingleInstance::acceptAll()
 {
-    for (;;) {
+    while (requests_ < kMaxRequests) {
         const int fd = ::accept4(serverFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
@@ -203,12 +212,24 @@ void SingleInstance::acceptAll()
             if (errno == EMFILE || errno == ENFILE) {
                 // The connection waits; asking again at once would spin.
                 accepting_->setEnabled(false);
-                QTimer::singleShot(1000, this, [this] { accepting_->setEnabled(true); });
+                waitingForDescriptors_ = true;
+                QTimer::singleShot(1000, this, [this] {
+                    waitingForDescriptors_ = false;
+                    accepting_->setEnabled(true);
+                });
             }
             return;
         }
-        new Request(fd, this, [this] { emit raiseRequested(); });
+        auto* request = new Request(fd, this, [this] { emit raiseRequested(); });
+        ++requests_;
+        connect(request, &QObject::destroyed, this, [this] {
+            --requests_;
+            if (accepting_ && !waitingForDescriptors_)
+                accepting_->setEnabled(true);
+        });
     }
+    // The rest wait in the socket's queue until one of these is done.
+    accepting_->setEnabled(false);
 }
 
 }  // namespace tapisto
