@@ -9,7 +9,10 @@
 #include <QSettings>
 
 #include <csignal>
+#include <functional>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -95,6 +98,69 @@ TEST(SingleInstanceE2e, SilentClientsCannotKeepTheProgramFromSaving)
     QSettings ini(app.iniPath(), QSettings::IniFormat);
     EXPECT_EQ(ini.value("Tapisto/IntervalTime").toString(), "7");
     EXPECT_EQ(ini.value("Tapisto/Mode_Flag").toString(), "1") << "the settings were not saved";
+}
+
+// Where the runtime folder is missing or too deep for a socket's name, a
+// second start must still bring the first to the front.
+TEST(SingleInstanceE2e, ASecondStartRaisesTheFirstWhereverTheRuntimeFolderIs)
+{
+    X11Probe x;
+    ASSERT_TRUE(x.connected()) << "no X server";
+    QTemporaryDir scratch;
+    const QString deep = scratch.filePath(QString(60, 'd') + "/" + QString(60, 'e'));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    ASSERT_EQ(::chmod(QFile::encodeName(deep).constData(), 0700), 0);
+    struct Case {
+        const char* name;
+        std::function<void(QProcessEnvironment&)> change;
+    };
+    const Case cases[] = {
+        {"XDG_RUNTIME_DIR unset",
+         [&](QProcessEnvironment& env) {
+             env.remove("XDG_RUNTIME_DIR");
+             env.insert("TMPDIR", scratch.path());  // Qt's fallback folder goes there
+         }},
+        {"a runtime path longer than a socket's name", [&](QProcessEnvironment& env) { env.insert("XDG_RUNTIME_DIR", deep); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramUnderTest first;
+        QProcessEnvironment env = first.environment();
+        c.change(env);
+        first.process.setProcessEnvironment(env);
+        first.process.setProcessChannelMode(QProcess::ForwardedChannels);
+        first.process.start(TAPISTO_EXE, {});
+        ASSERT_TRUE(first.process.waitForStarted(kDeadlineMs));
+        uint32_t window = 0;
+        ASSERT_TRUE(waitUntil([&] {
+            const auto clients = x.clientsOf(first.process.processId());
+            window = clients.empty() ? 0 : clients[0];
+            return window != 0 && x.viewable(window);
+        }, kDeadlineMs));
+
+        // Something else in front and focused.
+        QProcess other;
+        other.start("xlogo", {});
+        ASSERT_TRUE(other.waitForStarted(kDeadlineMs));
+        uint32_t otherWindow = 0;
+        ASSERT_TRUE(waitUntil([&] {
+            otherWindow = run("xdotool", {"search", "--onlyvisible", "--class", "xlogo"})
+                              .section('\n', 0, 0).toUInt();
+            return otherWindow != 0;
+        }, kDeadlineMs));
+        run("wmctrl", {"-i", "-a", "0x" + QString::number(otherWindow, 16)});
+        ASSERT_TRUE(waitUntil([&] { return x.activeWindow() == otherWindow; }, kDeadlineMs));
+
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.setProcessChannelMode(QProcess::ForwardedChannels);
+        second.start(TAPISTO_EXE, {});
+        ASSERT_TRUE(second.waitForFinished(5000)) << "the second start stayed";
+        EXPECT_EQ(second.exitCode(), 0);
+        EXPECT_TRUE(waitUntil([&] { return x.activeWindow() == window; }, kDeadlineMs)) << "the first was not raised";
+        other.kill();
+        other.waitForFinished(kDeadlineMs);
+    }
 }
 
 }  // namespace
