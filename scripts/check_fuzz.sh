@@ -5,7 +5,8 @@
 # runs each for FUZZ_SECONDS (default 60) on its corpus. What a run finds
 # stays in build-fuzz/corpus/<target>/ for the next run; an input that fails
 # is kept in build-fuzz/artifacts/.
-# Usage: scripts/check_fuzz.sh [fuzz_<name> ...]   (default: every target)
+# Usage: scripts/check_fuzz.sh [fuzz_<name> ...]   (default: every target; a
+# name that is no target fails before anything is built)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh test gates
