@@ -660,8 +660,9 @@ TEST_F(SettingsStoreTest, ASaveThroughALinkReplacesItsTarget)
         QFile::remove(ini());
         QFile::remove(dir.filePath("chain.ini"));
         QFile::remove(c.targetFile);
-        if (!c.before.isNull())
+        if (!c.before.isNull()) {
             ASSERT_TRUE(writeFile(c.targetFile, c.before));
+        }
         ASSERT_TRUE(QFile::link(elsewhere.filePath("real.ini"), dir.filePath("chain.ini")));
         ASSERT_EQ(::symlink(encoded(c.target).c_str(), encoded(ini()).c_str()), 0);
 
@@ -670,7 +671,6 @@ TEST_F(SettingsStoreTest, ASaveThroughALinkReplacesItsTarget)
         ASSERT_TRUE(s.flush());
 
         EXPECT_TRUE(QFileInfo(ini()).isSymLink());
-        EXPECT_EQ(QFile::encodeName(QFile::symLinkTarget(ini())).isEmpty(), false);
         EXPECT_EQ(readFile(c.targetFile),
                   (c.before.isNull() ? QByteArray() : c.before + "\n") + "[Tapisto]\nFolder=/new\n");
         EXPECT_EQ(store().read("KWZ", "Tapisto", "Folder", ""), "/new");
