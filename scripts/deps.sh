@@ -1,13 +1,14 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages a task needs, only those missing.
-# Usage: scripts/deps.sh build|run|test|bench|package|windows|gates ...
+# Usage: scripts/deps.sh build|run|test|bench|package|packagecheck|windows|gates ...
 set -euo pipefail
 
 build=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libglib2.0-dev
-       libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-image0-dev libfontconfig-dev
+       libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libfontconfig-dev
        fonts-noto-cjk fonts-dejavu-core fonts-liberation)
-run=(xvfb xauth openbox x11-utils qt6-wayland)
+# Configuring build/ finds GoogleTest even when run.sh builds only the program.
+run=(libgtest-dev xvfb xauth openbox x11-utils x11-apps wmctrl qt6-wayland)
 # The tests' desktops run for real: dconf, xfconfd, sway, and plasmashell
 # (plasma-desktop holds its desktop shell).
 test=(libgtest-dev xvfb xauth openbox x11-utils x11-apps x11-xserver-utils wmctrl xdotool locales-all
@@ -29,6 +30,8 @@ windows=(build-essential cmake ninja-build qt6-base-dev libgl-dev g++-mingw-w64-
 # exported registry in its test (iconv).
 windows+=(zlib1g-dev wixl msitools libc-bin)
 package=(debhelper dpkg-dev lintian libgtest-dev)
+# Installing the built packages into a fresh minimal Debian.
+packagecheck=(debootstrap debian-archive-keyring dpkg-dev)
 # The quality gates beyond the test suite: clang and its sanitizer and
 # libFuzzer runtimes.
 gates=(clang libclang-rt-14-dev)
@@ -42,6 +45,7 @@ for task in "$@"; do
     windows) wanted+=("${windows[@]}") ;;
     bench) wanted+=("${build[@]}" "${test[@]}" "${bench[@]}") ;;
     package) wanted+=("${build[@]}" "${package[@]}") ;;
+    packagecheck) wanted+=("${build[@]}" "${package[@]}" "${packagecheck[@]}") ;;
     gates) wanted+=("${build[@]}" "${gates[@]}") ;;
     *) echo "deps.sh: unknown task $task" >&2; exit 2 ;;
   esac
