@@ -20,6 +20,8 @@ test=(libgtest-dev xvfb xauth openbox x11-utils x11-apps x11-xserver-utils wmctr
       plasma-workspace plasma-desktop
       gnome-shell mutter xfdesktop4 caja cinnamon cinnamon-settings-daemon budgie-desktop
       pcmanfm-qt pcmanfm wayfire)
+# dbus-launch, as on a desktop: a bus without a session must not be launched.
+test+=(dbus-x11)
 bench=(feh hsetroot imagemagick time python3 xdotool)
 # The Windows build: mingw-w64 (posix threads), googletest's sources, and
 # wine (64-bit only) with its fonts to run the tests; xwd and wmctrl for the
