@@ -40,13 +40,14 @@ void Win32WindowSystem::setDecorated(WindowHandle window, bool decorated)
 
 FrameExtents Win32WindowSystem::frameExtents(WindowHandle window)
 {
+    // From the style, not from the window's rectangles: a window smaller
+    // than its frame (the strip getting its title bar back) has an empty
+    // client rectangle, and the difference would be the whole outer size.
     HWND hwnd = hwndOf(window);
-    RECT outer{}, client{};
-    GetWindowRect(hwnd, &outer);
-    GetClientRect(hwnd, &client);
-    MapWindowPoints(hwnd, HWND_DESKTOP, reinterpret_cast<::POINT*>(&client), 2);
-    return {client.left - outer.left, outer.right - client.right, client.top - outer.top,
-            outer.bottom - client.bottom};
+    RECT r{0, 0, 0, 0};
+    AdjustWindowRectEx(&r, DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE)), FALSE,
+                       DWORD(GetWindowLongPtrW(hwnd, GWL_EXSTYLE)));
+    return {-r.left, r.right, -r.top, r.bottom};
 }
 
 PixelRect Win32WindowSystem::outerRect(WindowHandle window)

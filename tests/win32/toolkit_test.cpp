@@ -363,6 +363,19 @@ TEST_F(ToolkitTest, WithoutDecorationTheTitleGoesAndTheOuterCornerStays)
     EXPECT_EQ(windows.outerRect(form->handle()).height, 17);
 }
 
+TEST_F(ToolkitTest, AStripGettingItsTitleBackMeasuresTheFrameNotItsOwnHeight)
+{
+    form->show();
+    const FrameExtents framed = windows.frameExtents(form->handle());
+    windows.setDecorated(form->handle(), false);
+    form->setClientSize(154, 15);
+    // The title bar comes back while the window is still 17 pixels high:
+    // smaller than the frame, so its client rectangle is empty.
+    windows.setDecorated(form->handle(), true);
+    EXPECT_EQ(windows.frameExtents(form->handle()), framed);
+    EXPECT_GT(framed.top + framed.bottom, 17);
+}
+
 class ListControlsTest : public ToolkitTest {
 protected:
     TempFolder dir;
