@@ -8,6 +8,7 @@
 #include <uxtheme.h>
 
 #include <cmath>
+#include <vector>
 
 namespace tapisto::win32 {
 
@@ -181,7 +182,9 @@ void Win32TextBox::setReadOnly(bool readOnly)
 Win32OptionButton::Win32OptionButton(const ControlRow& row, ControlCore* parent, HWND parentWindow)
     : Win32Control(row, parent)
 {
-    create(parentWindow, L"BUTTON", WS_TABSTOP | BS_RADIOBUTTON, 0, captionOf(row));
+    // Automatic: the dialog navigation's arrow keys select the button they
+    // move to (a click the program then hears as BN_CLICKED).
+    create(parentWindow, L"BUTTON", WS_TABSTOP | BS_AUTORADIOBUTTON, 0, captionOf(row));
     plainLook(hwnd_);
 }
 
@@ -192,18 +195,30 @@ bool Win32OptionButton::value() const
 
 void Win32OptionButton::setValue(bool selected)
 {
-    if (!selected) {
-        SendMessageW(hwnd_, BM_SETCHECK, BST_UNCHECKED, 0);
-        return;
-    }
     // The others of the group: the option buttons of the same parent window.
+    std::vector<HWND> group;
     HWND parent = GetParent(hwnd_);
     for (HWND sibling = GetWindow(parent, GW_CHILD); sibling; sibling = GetWindow(sibling, GW_HWNDNEXT)) {
-        if (sibling != hwnd_ && dynamic_cast<Win32OptionButton*>(ControlCore::of(sibling)))
-            SendMessageW(sibling, BM_SETCHECK, BST_UNCHECKED, 0);
+        if (dynamic_cast<Win32OptionButton*>(ControlCore::of(sibling)))
+            group.push_back(sibling);
     }
-    SendMessageW(hwnd_, BM_SETCHECK, BST_CHECKED, 0);
-    run(click_);
+    for (HWND button : group) {
+        if (button == hwnd_ ? !selected : selected)
+            SendMessageW(button, BM_SETCHECK, BST_UNCHECKED, 0);
+    }
+    if (selected)
+        SendMessageW(hwnd_, BM_SETCHECK, BST_CHECKED, 0);
+    // Tab stops on the group's selected button, or on each while none is.
+    bool any = false;
+    for (HWND button : group)
+        any = any || SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    for (HWND button : group) {
+        const bool stop = !any || SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED;
+        const LONG_PTR style = GetWindowLongPtrW(button, GWL_STYLE);
+        SetWindowLongPtrW(button, GWL_STYLE, stop ? style | WS_TABSTOP : style & ~LONG_PTR(WS_TABSTOP));
+    }
+    if (selected)
+        run(click_);
 }
 
 bool Win32OptionButton::onCommand(WORD code)

@@ -46,8 +46,9 @@ public:
     void setReadOnly(bool readOnly) override;
 };
 
-// Option buttons of one parent form a group; the program, not the native
-// control, keeps it exclusive, so a selection by code runs the handler too.
+// Option buttons of one parent form a group: one Tab stop, on the selected
+// button, and the arrow keys move and select. The program keeps it
+// exclusive, so a selection by code runs the handler too.
 class Win32OptionButton : public Win32Control<OptionButton> {
 public:
     Win32OptionButton(const ControlRow& row, ControlCore* parent, HWND parentWindow);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/win32/win32_window.h"
 
+#include <algorithm>
+
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_controls.h"
 #include "platform/win32/win32_event_loop.h"
@@ -179,12 +181,44 @@ void Win32Window::showModal()
 
 void Win32Window::setTabOrder(const std::vector<Control*>& order)
 {
-    // Tab follows the stacking order of siblings from the top: the first in
-    // the order goes on top, the controls that take no focus stay below.
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        if (ControlCore* core = coreOf(*it))
-            SetWindowPos(core->hwnd(), HWND_TOP, 0, 0, 0, 0,
-                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // Windows' dialog navigation walks each parent's children in stacking
+    // order from the top and enters a control parent (a frame) where the
+    // frame stands among its siblings. So each parent's children are stacked
+    // in the order given, a frame at the place of its first control; the
+    // controls that take no focus stay below.
+    std::vector<std::pair<HWND, std::vector<HWND>>> stacks;
+    auto stackOf = [&](HWND parent) -> std::vector<HWND>& {
+        for (auto& [p, children] : stacks)
+            if (p == parent)
+                return children;
+        return stacks.emplace_back(parent, std::vector<HWND>{}).second;
+    };
+    HWND previous = nullptr;
+    for (Control* control : order) {
+        ControlCore* core = coreOf(control);
+        if (!core || !core->hwnd())
+            continue;
+        for (HWND h = core->hwnd(); h && h != hwnd_; h = GetParent(h)) {
+            std::vector<HWND>& stack = stackOf(GetParent(h));
+            if (std::find(stack.begin(), stack.end(), h) == stack.end())
+                stack.push_back(h);
+        }
+        // Each control starts a group of the arrow keys, except an option
+        // button that follows one of the same parent: those are one group.
+        HWND h = core->hwnd();
+        const bool joins = previous && GetParent(previous) == GetParent(h)
+                           && dynamic_cast<Win32OptionButton*>(ControlCore::of(previous))
+                           && dynamic_cast<Win32OptionButton*>(core);
+        const LONG_PTR style = GetWindowLongPtrW(h, GWL_STYLE);
+        SetWindowLongPtrW(h, GWL_STYLE, joins ? style & ~LONG_PTR(WS_GROUP) : style | WS_GROUP);
+        previous = h;
+    }
+    for (const auto& [parent, children] : stacks) {
+        HWND after = HWND_TOP;
+        for (HWND child : children) {
+            SetWindowPos(child, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            after = child;
+        }
     }
 }
 

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <cmath>
 #include <thread>
 
@@ -172,6 +173,100 @@ TEST_F(ToolkitTest, OptionButtonsOfOneParentAreExclusiveAndReportEverySelection)
     EXPECT_FALSE(a.value());
     EXPECT_FALSE(b.value());
     EXPECT_EQ(clicks, (std::vector<int>{1, 0}));
+}
+
+// Form1's controls that take the focus, in their parents as the window has
+// them: Text1 and Command2 inside Frame1.
+class FocusOrderTest : public ToolkitTest {
+protected:
+    std::map<std::string, Control*> made;
+    std::vector<Control*> order;
+    void SetUp() override
+    {
+        auto& frame = form->addFrame(row("Frame1", ControlKind::Frame, "壁紙のフォルダ"), nullptr);
+        frame.setGeometry({2, 50, 183, 42});
+        made["Command3_0"] = &form->addCommandButton(row("Command3_0", ControlKind::Button, "設定"), nullptr);
+        made["Command3_2"] = &form->addCommandButton(row("Command3_2", ControlKind::Button, "終了"), nullptr);
+        made["Text1"] = &form->addTextBox(row("Text1", ControlKind::TextBox), &frame);
+        made["Command2"] = &form->addCommandButton(row("Command2", ControlKind::Button, "参照"), &frame);
+        made["Option1_0"] = &form->addOptionButton(row("Option1_0", ControlKind::Option, "起動時に変更"), nullptr);
+        made["Option1_1"] = &form->addOptionButton(row("Option1_1", ControlKind::Option, "時間で変更"), nullptr);
+        made["Text2"] = &form->addTextBox(row("Text2", ControlKind::TextBox), nullptr);
+        made["Command3_1"] = &form->addCommandButton(row("Command3_1", ControlKind::Button, "OK"), nullptr);
+        made["Check1"] = &form->addCheckBox(row("Check1", ControlKind::CheckBox, "常に前面に表示"), nullptr);
+        made["File1"] = &form->addFileListBox(row("File1", ControlKind::FileList), nullptr);
+        int y = 0;
+        for (auto& [name, control] : made)
+            control->setGeometry({0, y += 20, 60, 18});
+        dynamic_cast<OptionButton*>(made["Option1_1"])->setValue(true);
+        for (const char* name : {"Option1_0", "Option1_1", "Text2", "Command3_0", "Command3_1", "Command2",
+                                 "Text1", "Command3_2", "File1", "Check1"})
+            order.push_back(made[name]);
+        form->setTabOrder(order);
+        form->show();
+        SetForegroundWindow(hwnd());
+        SetActiveWindow(hwnd());
+    }
+    std::string focused()
+    {
+        for (auto& [name, control] : made)
+            if (hwndOf(*control) == GetFocus())
+                return name;
+        return "?";
+    }
+    // A key as the user presses it: through the program's message loop.
+    std::string press(UINT key, bool shift = false)
+    {
+        BYTE keys[256]{};
+        GetKeyboardState(keys);
+        keys[VK_SHIFT] = shift ? 0x80 : 0;
+        SetKeyboardState(keys);
+        MSG down{GetFocus(), WM_KEYDOWN, key, 1, 0, {}};
+        Win32EventLoop::dispatch(down);
+        MSG up{GetFocus(), WM_KEYUP, key, LPARAM(0xC0000001), 0, {}};
+        Win32EventLoop::dispatch(up);
+        keys[VK_SHIFT] = 0;
+        SetKeyboardState(keys);
+        return focused();
+    }
+};
+
+TEST_F(FocusOrderTest, TabFollowsTheOrderGivenWhateverTheParent)
+{
+    SetFocus(hwndOf(*made["Command3_0"]));
+    ASSERT_EQ(focused(), "Command3_0");
+    std::vector<std::string> seen;
+    for (int i = 0; i < 8; ++i)
+        seen.push_back(press(VK_TAB));
+    // The option group is one stop, on its selected button.
+    EXPECT_EQ(seen, (std::vector<std::string>{"Command3_1", "Command2", "Text1", "Command3_2", "File1",
+                                              "Check1", "Option1_1", "Text2"}));
+    EXPECT_EQ(press(VK_TAB, true), "Option1_1");
+    EXPECT_EQ(press(VK_TAB, true), "Check1");
+}
+
+TEST_F(FocusOrderTest, TheOptionButtonsAreOneGroupThatTheArrowsMoveAndSelect)
+{
+    auto& a = *dynamic_cast<OptionButton*>(made["Option1_0"]);
+    auto& b = *dynamic_cast<OptionButton*>(made["Option1_1"]);
+    std::vector<int> clicks;
+    a.onClick([&] { clicks.push_back(0); });
+    b.onClick([&] { clicks.push_back(1); });
+    EXPECT_TRUE(styleOf(hwndOf(a)) & WS_GROUP);
+    EXPECT_FALSE(styleOf(hwndOf(b)) & WS_GROUP);
+    EXPECT_TRUE(styleOf(hwndOf(*made["Text2"])) & WS_GROUP);  // the group ends before it
+    SetFocus(hwndOf(b));
+    EXPECT_EQ(press(VK_UP), "Option1_0");
+    EXPECT_TRUE(a.value());
+    EXPECT_FALSE(b.value());
+    EXPECT_EQ(press(VK_DOWN), "Option1_1");
+    EXPECT_TRUE(b.value());
+    EXPECT_FALSE(a.value());
+    EXPECT_EQ(clicks, (std::vector<int>{0, 1}));
+    // Tab leaves the group and Shift+Tab comes back to its selected button.
+    EXPECT_EQ(press(VK_TAB), "Text2");
+    a.setValue(true);
+    EXPECT_EQ(press(VK_TAB, true), "Option1_0");
 }
 
 TEST_F(ToolkitTest, TheCheckBoxIsGreyedOnlyByCode)
