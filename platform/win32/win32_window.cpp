@@ -13,8 +13,13 @@ namespace tapisto::win32 {
 namespace {
 
 constexpr wchar_t WindowProperty[] = L"TapistoWindowObject";
-constexpr DWORD ToolStyle = WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN;
+// Both kinds: a title and a thin fixed frame, no system menu (so no close
+// box and no icon in the title). The tool window has the small title and no
+// task-bar button; the modal one a normal title and a task-bar button while
+// it is shown, though it has an owner.
+constexpr DWORD WindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN;
 constexpr DWORD ToolExStyle = WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT;
+constexpr DWORD ModalExStyle = WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
 
 LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -58,11 +63,16 @@ Win32Window::Win32Window(const WindowTraits& traits)
     registerWindowClass();
     if (traits.owner)
         owner_ = reinterpret_cast<HWND>(traits.owner->handle());
-    hwnd_ = CreateWindowExW(ToolExStyle, WindowClass, widen(traits.caption).c_str(), ToolStyle,
+    const DWORD exStyle = kind_ == WindowKind::Modal ? ModalExStyle : ToolExStyle;
+    hwnd_ = CreateWindowExW(exStyle, WindowClass, widen(traits.caption).c_str(), WindowStyle,
                             0, 0, 200, 100, owner_, nullptr,
                             GetModuleHandleW(nullptr), nullptr);
     if (hwnd_) {
         SetPropW(hwnd_, WindowProperty, this);
+        if (!traits.programIcon) {
+            SendMessageW(hwnd_, WM_SETICON, ICON_BIG, 0);
+            SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, 0);
+        }
         RECT r{};
         GetWindowRect(hwnd_, &r);
         lastCorner_ = {r.left, r.top};
@@ -146,8 +156,14 @@ void Win32Window::hide()
 {
     // The owner comes back first, so activation returns to it and not to
     // another program's window.
-    if (modalRunning_ && owner_)
+    if (modalRunning_ && owner_) {
         EnableWindow(owner_, TRUE);
+        RECT o{}, r{};
+        GetWindowRect(owner_, &o);
+        GetWindowRect(hwnd_, &r);
+        ownerOffset_ = {r.left - o.left, r.top - o.top};
+        hasOwnerOffset_ = true;
+    }
     ShowWindow(hwnd_, SW_HIDE);
     modalRunning_ = false;
 }
@@ -157,10 +173,18 @@ void Win32Window::showModal()
     if (owner_)
         EnableWindow(owner_, FALSE);
     modalRunning_ = true;
+    // The activation places the window, relative to its owner; it comes up
+    // where the last activation put it, not first at its old place.
+    if (owner_ && hasOwnerOffset_) {
+        RECT o{};
+        GetWindowRect(owner_, &o);
+        SetWindowPos(hwnd_, nullptr, o.left + ownerOffset_.x, o.top + ownerOffset_.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     ShowWindow(hwnd_, SW_SHOW);
     SetActiveWindow(hwnd_);
-    UpdateWindow(hwnd_);
     ControlCore::run(activate_);
+    UpdateWindow(hwnd_);
     MSG message;
     while (modalRunning_ && IsWindowVisible(hwnd_)) {
         const BOOL got = GetMessageW(&message, nullptr, 0, 0);

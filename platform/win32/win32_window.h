@@ -9,9 +9,10 @@
 
 namespace tapisto::win32 {
 
-// A top-level tool window: small title, thin fixed frame, no control box,
-// no task-bar button (WS_EX_TOOLWINDOW); a modal one is owned by its owner
-// and disables it while shown.
+// A top-level window with a title and a thin fixed frame and no control
+// box. A tool window has the small title and no task-bar button
+// (WS_EX_TOOLWINDOW); a modal one is owned by its owner, disables it while
+// shown and has a task-bar button meanwhile.
 class Win32Window : public Window {
 public:
     explicit Win32Window(const WindowTraits& traits);
@@ -65,6 +66,8 @@ private:
     bool hasBack_ = false;
     bool modalRunning_ = false;
     ::POINT lastCorner_{};  // the outer corner the move handler last saw
+    ::POINT ownerOffset_{};  // a modal window's corner from its owner's, when last hidden
+    bool hasOwnerOffset_ = false;
     std::function<void()> activate_, close_, move_;
     std::vector<std::unique_ptr<ControlCore>> controls_;
 };

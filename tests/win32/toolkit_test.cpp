@@ -409,6 +409,45 @@ TEST_F(ToolkitTest, AModalWindowDisablesItsOwnerUntilItIsHidden)
     EXPECT_EQ(activations, 2);
 }
 
+TEST_F(ToolkitTest, TheModalWindowHasANormalTitleAndATaskBarButtonButNoControlBox)
+{
+    std::unique_ptr<Window> chooser = toolkit.makeWindow({"Form2", "Tapisto", WindowKind::Modal, form.get(), false});
+    HWND h = reinterpret_cast<HWND>(chooser->handle());
+    const LONG_PTR style = styleOf(h);
+    const LONG_PTR ex = GetWindowLongPtrW(h, GWL_EXSTYLE);
+    EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
+    EXPECT_FALSE(style & (WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+    EXPECT_FALSE(ex & WS_EX_TOOLWINDOW);
+    EXPECT_TRUE(ex & WS_EX_APPWINDOW);  // owned, yet on the task bar
+    EXPECT_EQ(SendMessageW(h, WM_GETICON, ICON_SMALL, 0), 0);
+    chooser->setClientSize(330, 254);
+    RECT outer{}, client{};
+    GetWindowRect(h, &outer);
+    GetClientRect(h, &client);
+    EXPECT_EQ(outer.bottom - outer.top - client.bottom - 2 * GetSystemMetrics(SM_CYFIXEDFRAME),
+              GetSystemMetrics(SM_CYCAPTION));
+}
+
+TEST_F(ToolkitTest, AModalWindowComesUpWhereItsActivationPutItLastTime)
+{
+    form->show();
+    windows.moveOuter(form->handle(), 100, 80);
+    std::unique_ptr<Window> chooser = toolkit.makeWindow({"Form2", "Tapisto", WindowKind::Modal, form.get(), false});
+    std::vector<PixelRect> atActivation;
+    chooser->onActivate([&] {
+        atActivation.push_back(windows.outerRect(chooser->handle()));
+        const PixelRect owner = windows.outerRect(form->handle());
+        windows.moveOuter(chooser->handle(), owner.x + 13, owner.y + 100);
+        chooser->hide();
+    });
+    chooser->showModal();
+    windows.moveOuter(form->handle(), 300, 200);
+    chooser->showModal();
+    ASSERT_EQ(atActivation.size(), 2u);
+    EXPECT_EQ(atActivation[1].x, 313);
+    EXPECT_EQ(atActivation[1].y, 300);
+}
+
 TEST_F(ToolkitTest, OnlyARealMoveRunsTheMoveHandler)
 {
     int moves = 0;
