@@ -95,7 +95,10 @@ void Win32Label::fitCaption(double smallestPoints)
 
 void Win32Label::paint(HDC dc, const RECT& client)
 {
-    fill(dc, client, effectiveBack());
+    if (back_)
+        fill(dc, client, COLORREF(*back_));
+    else
+        paintBehind(dc, client);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, fore_ ? COLORREF(*fore_) : GetSysColor(COLOR_WINDOWTEXT));
     HGDIOBJ old = SelectObject(dc, font_);
@@ -104,6 +107,31 @@ void Win32Label::paint(HDC dc, const RECT& client)
     DrawTextW(dc, text.c_str(), int(text.size()), &r,
               DT_WORDBREAK | DT_NOPREFIX | (centred_ ? DT_CENTER : DT_LEFT));
     SelectObject(dc, old);
+}
+
+void Win32Label::paintBehind(HDC dc, const RECT& client)
+{
+    // A label without a colour of its own lets what lies behind it show: the
+    // parent's colour, then the program's own drawn siblings below it that
+    // reach under it (the rounded rectangle's border), bottom first.
+    fill(dc, client, effectiveBack());
+    RECT mine{};
+    GetWindowRect(hwnd_, &mine);
+    std::vector<std::pair<ControlCore*, RECT>> below;
+    for (HWND h = GetWindow(hwnd_, GW_HWNDNEXT); h; h = GetWindow(h, GW_HWNDNEXT)) {
+        ControlCore* core = ControlCore::of(h);
+        RECT theirs{}, common{};
+        GetWindowRect(h, &theirs);
+        if (core && core->coreVisible() && IntersectRect(&common, &mine, &theirs))
+            below.emplace_back(core, theirs);
+    }
+    for (auto it = below.rbegin(); it != below.rend(); ++it) {
+        const RECT& r = it->second;
+        ::POINT origin{};
+        SetViewportOrgEx(dc, r.left - mine.left, r.top - mine.top, &origin);
+        it->first->paint(dc, RECT{0, 0, r.right - r.left, r.bottom - r.top});
+        SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
+    }
 }
 
 Win32CommandButton::Win32CommandButton(const ControlRow& row, ControlCore* parent,

@@ -19,6 +19,8 @@ public:
     void paint(HDC dc, const RECT& client) override;
 
 private:
+    void paintBehind(HDC dc, const RECT& client);
+
     std::string caption_;
     bool centred_;
     FontChoice font_choice_;

@@ -357,6 +357,25 @@ TEST_F(ToolkitTest, ALabelWithoutBackColourShowsItsParentsAndTheWindowsColour)
     EXPECT_EQ(paintedPixel(dynamic_cast<win32::ControlCore&>(inner), 10, 10, 5, 5), RGB(0xC0, 0xFF, 0xFF));
 }
 
+TEST_F(ToolkitTest, ALabelWithoutBackColourLetsTheShapeBehindItShow)
+{
+    // "分" over the right border of the rounded rectangle, as at 96 DPI.
+    form->setBackColour(0x00808000);  // teal
+    Shape& shape = form->addShape(row("Shape1", ControlKind::Shape), nullptr);
+    shape.setGeometry({2, 113, 184, 30});
+    Label& minutes = form->addLabel(row("Label1_1", ControlKind::Label, ""), nullptr);
+    minutes.setColours(std::nullopt, 0x00FFFFFF);
+    minutes.setGeometry({173, 122, 18, 13});
+    auto& core = dynamic_cast<win32::ControlCore&>(minutes);
+    const COLORREF border = GetSysColor(COLOR_WINDOWTEXT);
+    EXPECT_EQ(paintedPixel(core, 18, 13, 185 - 173, 6), border);
+    EXPECT_EQ(paintedPixel(core, 18, 13, 5, 6), RGB(0, 128, 128));
+    EXPECT_EQ(paintedPixel(core, 18, 13, 16, 6), RGB(0, 128, 128));  // beyond the shape
+    // A label with a colour of its own covers what is behind it.
+    minutes.setColours(0x0000FF00, std::nullopt);
+    EXPECT_EQ(paintedPixel(core, 18, 13, 185 - 173, 6), RGB(0, 255, 0));
+}
+
 TEST_F(ToolkitTest, ThePictureBoxPrintsNumbersWithTheirLeadingBlank)
 {
     PictureBox& picture = form->addPictureBox(row("Picture1", ControlKind::Picture), nullptr);
