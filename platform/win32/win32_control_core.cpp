@@ -3,6 +3,7 @@
 
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_fonts.h"
+#include "platform/win32/win32_high_contrast.h"
 
 #include <cstdio>
 #include <exception>
@@ -101,6 +102,8 @@ void ControlCore::repaint() const
 
 COLORREF ControlCore::effectiveBack() const
 {
+    if (highContrast())
+        return GetSysColor(COLOR_BTNFACE);
     for (const ControlCore* c = this; c; c = c->parent_) {
         if (c->back_)
             return COLORREF(*c->back_);
@@ -167,7 +170,8 @@ void ControlCore::coreSetFont(const FontChoice& font)
 
 HBRUSH ControlCore::onCtlColor(HDC dc)
 {
-    if (!back_ && !fore_)
+    // In high contrast the system's own colours (nullptr: the default).
+    if ((!back_ && !fore_) || highContrast())
         return nullptr;
     const COLORREF back = effectiveBack();
     if (!backBrush_)
@@ -176,6 +180,11 @@ HBRUSH ControlCore::onCtlColor(HDC dc)
     if (fore_)
         SetTextColor(dc, COLORREF(*fore_));
     return backBrush_;
+}
+
+COLORREF ControlCore::textColour(int systemColour) const
+{
+    return fore_ && !highContrast() ? COLORREF(*fore_) : GetSysColor(systemColour);
 }
 
 bool ControlCore::onMessage(UINT, WPARAM, LPARAM, LRESULT&)

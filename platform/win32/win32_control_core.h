@@ -30,8 +30,11 @@ public:
     ControlCore* parentCore() const { return parent_; }
 
     // The colour this control's background shows: its own, else its parent's,
-    // else the system's face colour.
+    // else the system's face colour; the face colour in high contrast.
     COLORREF effectiveBack() const;
+    // The colour of its text: its own, else (and in high contrast) the
+    // system colour given.
+    COLORREF textColour(int systemColour) const;
     std::optional<Colour> back() const { return back_; }
     std::optional<Colour> fore() const { return fore_; }
     HFONT font() const { return font_; }

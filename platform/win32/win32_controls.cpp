@@ -4,6 +4,7 @@
 #include "platform/win32/wide_text.h"
 
 #include "platform/win32/win32_fonts.h"
+#include "platform/win32/win32_high_contrast.h"
 
 #include <uxtheme.h>
 
@@ -95,12 +96,12 @@ void Win32Label::fitCaption(double smallestPoints)
 
 void Win32Label::paint(HDC dc, const RECT& client)
 {
-    if (back_)
+    if (back_ && !highContrast())
         fill(dc, client, COLORREF(*back_));
     else
         paintBehind(dc, client);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, fore_ ? COLORREF(*fore_) : GetSysColor(COLOR_WINDOWTEXT));
+    SetTextColor(dc, textColour(highContrast() ? COLOR_BTNTEXT : COLOR_WINDOWTEXT));
     HGDIOBJ old = SelectObject(dc, font_);
     RECT r = client;
     const std::wstring text = widen(caption_);
@@ -166,11 +167,10 @@ bool Win32CommandButton::onDrawItem(const DRAWITEMSTRUCT& item)
     DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
     RECT face = r;
     InflateRect(&face, -2, -2);
-    fill(dc, face, back_ ? COLORREF(*back_) : GetSysColor(COLOR_BTNFACE));
+    fill(dc, face, back_ && !highContrast() ? COLORREF(*back_) : GetSysColor(COLOR_BTNFACE));
     SetBkMode(dc, TRANSPARENT);
     const bool disabled = item.itemState & ODS_DISABLED;
-    SetTextColor(dc, disabled ? GetSysColor(COLOR_GRAYTEXT)
-                              : (fore_ ? COLORREF(*fore_) : GetSysColor(COLOR_BTNTEXT)));
+    SetTextColor(dc, disabled ? GetSysColor(COLOR_GRAYTEXT) : textColour(COLOR_BTNTEXT));
     HGDIOBJ old = SelectObject(dc, font_);
     const std::wstring text = windowText(hwnd_);
     RECT t = face;
@@ -343,9 +343,9 @@ void Win32PictureBox::Print(int number)
 
 void Win32PictureBox::paint(HDC dc, const RECT& client)
 {
-    fill(dc, client, back_ ? COLORREF(*back_) : GetSysColor(COLOR_WINDOW));
+    fill(dc, client, back_ && !highContrast() ? COLORREF(*back_) : GetSysColor(COLOR_WINDOW));
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, fore_ ? COLORREF(*fore_) : GetSysColor(COLOR_WINDOWTEXT));
+    SetTextColor(dc, textColour(COLOR_WINDOWTEXT));
     HGDIOBJ old = SelectObject(dc, font_);
     const std::wstring text = widen(printed_);
     RECT r = client;
@@ -376,7 +376,7 @@ void Win32Frame::paint(HDC dc, const RECT& client)
         RECT label{client.left + 6, client.top, client.left + 10 + size.cx, client.top + tm.tmHeight};
         fill(dc, label, effectiveBack());
         SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, fore_ ? COLORREF(*fore_) : GetSysColor(COLOR_WINDOWTEXT));
+        SetTextColor(dc, textColour(highContrast() ? COLOR_BTNTEXT : COLOR_WINDOWTEXT));
         TextOutW(dc, label.left + 2, label.top, text.c_str(), int(text.size()));
     }
     SelectObject(dc, old);
@@ -391,7 +391,7 @@ Win32Shape::Win32Shape(const ControlRow& row, ControlCore* parent, HWND parentWi
 void Win32Shape::paint(HDC dc, const RECT& client)
 {
     fill(dc, client, effectiveBack());
-    HPEN pen = CreatePen(PS_INSIDEFRAME, 2, fore_ ? COLORREF(*fore_) : GetSysColor(COLOR_WINDOWTEXT));
+    HPEN pen = CreatePen(PS_INSIDEFRAME, 2, textColour(highContrast() ? COLOR_BTNTEXT : COLOR_WINDOWTEXT));
     HGDIOBJ oldPen = SelectObject(dc, pen);
     HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
     const int radius = std::min(client.right, client.bottom) / 3;
@@ -409,7 +409,7 @@ Win32Line::Win32Line(const ControlRow& row, ControlCore* parent, HWND parentWind
 
 void Win32Line::paint(HDC dc, const RECT& client)
 {
-    fill(dc, client, fore_ ? COLORREF(*fore_) : GetSysColor(COLOR_WINDOWTEXT));
+    fill(dc, client, textColour(highContrast() ? COLOR_BTNTEXT : COLOR_WINDOWTEXT));
 }
 
 }  // namespace tapisto::win32

@@ -6,6 +6,7 @@
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_controls.h"
 #include "platform/win32/win32_event_loop.h"
+#include "platform/win32/win32_high_contrast.h"
 #include "platform/win32/win32_list_controls.h"
 
 namespace tapisto::win32 {
@@ -282,10 +283,17 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam)
             RECT r;
             GetClientRect(hwnd_, &r);
             HDC dc = reinterpret_cast<HDC>(wParam);
-            SetBkColor(dc, COLORREF(back_));
+            SetBkColor(dc, highContrast() ? GetSysColor(COLOR_BTNFACE) : COLORREF(back_));
             ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
             return 1;
         }
+        break;
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+    case WM_THEMECHANGED:
+        // High contrast on or off, or another colour scheme: every control
+        // is drawn again in the colours it now takes.
+        RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
         break;
     case WM_CLOSE:
         // A close from outside (the window manager, another program): the

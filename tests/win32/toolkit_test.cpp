@@ -5,6 +5,7 @@
 #include "platform/numbered_error.h"
 #include "platform/win32/win32_controls.h"
 #include "platform/win32/win32_event_loop.h"
+#include "platform/win32/win32_high_contrast.h"
 #include "platform/win32/win32_list_controls.h"
 #include "platform/win32/win32_listing.h"
 #include "platform/win32/win32_locale_format.h"
@@ -374,6 +375,69 @@ TEST_F(ToolkitTest, ALabelWithoutBackColourLetsTheShapeBehindItShow)
     // A label with a colour of its own covers what is behind it.
     minutes.setColours(0x0000FF00, std::nullopt);
     EXPECT_EQ(paintedPixel(core, 18, 13, 185 - 173, 6), RGB(0, 255, 0));
+}
+
+// The owner-drawn button's face and text colour at (x, y) of its picture.
+COLORREF drawnButtonPixel(win32::Win32CommandButton& button, int width, int height, int x, int y)
+{
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_BUTTON;
+    item.hwndItem = button.hwnd();
+    item.hDC = dc;
+    item.rcItem = {0, 0, width, height};
+    button.onDrawItem(item);
+    const COLORREF pixel = GetPixel(dc, x, y);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return pixel;
+}
+
+TEST_F(ToolkitTest, InHighContrastEveryControlShowsTheSystemsColours)
+{
+    // Wine cannot switch high contrast on (SPI_SETHIGHCONTRAST fails there):
+    // the test answers the question itself.
+    struct Restore {
+        ~Restore() { win32::overrideHighContrast(std::nullopt); }
+    } restore;
+    form->setBackColour(0x00808000);  // teal
+    Label& credit = form->addLabel(row("Label2", ControlKind::Label, "© KWZ"), nullptr);
+    credit.setColours(0x00FFFF00, std::nullopt);  // cyan
+    Label& minutes = form->addLabel(row("Label1_1", ControlKind::Label, "分"), nullptr);
+    minutes.setColours(std::nullopt, 0x00FFFFFF);
+    Frame& frame = form->addFrame(row("Frame1", ControlKind::Frame, "壁紙のフォルダ"), nullptr);
+    frame.setColours(0x00FFFFC0, std::nullopt);  // pale cyan
+    auto& ok = dynamic_cast<win32::Win32CommandButton&>(
+        form->addCommandButton(row("Command3_1", ControlKind::Button, "OK"), nullptr));
+    ok.setColours(0x00FFFF00, std::nullopt);
+    auto core = [](Control& c) -> win32::ControlCore& { return dynamic_cast<win32::ControlCore&>(c); };
+    HDC dc = GetDC(hwnd());
+    auto ctlColour = [&](Control& c) {
+        return SendMessageW(hwnd(), WM_CTLCOLORSTATIC, WPARAM(dc), LPARAM(hwndOf(c)));
+    };
+
+    win32::overrideHighContrast(false);
+    EXPECT_EQ(paintedPixel(core(credit), 40, 13, 1, 1), RGB(0, 255, 255));
+    EXPECT_EQ(paintedPixel(core(minutes), 18, 13, 1, 1), RGB(0, 128, 128));
+    EXPECT_EQ(paintedPixel(core(frame), 100, 40, 50, 30), RGB(0xC0, 0xFF, 0xFF));
+    EXPECT_EQ(drawnButtonPixel(ok, 46, 18, 4, 4), RGB(0, 255, 255));
+    EXPECT_EQ(core(minutes).textColour(COLOR_BTNTEXT), RGB(255, 255, 255));
+    EXPECT_NE(ctlColour(frame), 0);
+
+    win32::overrideHighContrast(true);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(paintedPixel(core(credit), 40, 13, 1, 1), face);
+    EXPECT_EQ(paintedPixel(core(minutes), 18, 13, 1, 1), face);
+    EXPECT_EQ(paintedPixel(core(frame), 100, 40, 50, 30), face);
+    EXPECT_EQ(drawnButtonPixel(ok, 46, 18, 4, 4), face);
+    EXPECT_EQ(core(minutes).textColour(COLOR_BTNTEXT), GetSysColor(COLOR_BTNTEXT));
+    EXPECT_EQ(ctlColour(frame), DefWindowProcW(hwnd(), WM_CTLCOLORSTATIC, WPARAM(dc), LPARAM(hwndOf(frame))));
+    ReleaseDC(hwnd(), dc);
 }
 
 TEST_F(ToolkitTest, ThePictureBoxPrintsNumbersWithTheirLeadingBlank)
