@@ -2,6 +2,7 @@
 #include "platform/win32/win32_control_core.h"
 
 #include "platform/win32/wide_text.h"
+#include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_fonts.h"
 #include "platform/win32/win32_high_contrast.h"
 
@@ -127,7 +128,20 @@ PixelRect ControlCore::coreGeometry() const
 
 void ControlCore::coreSetGeometry(const PixelRect& rect)
 {
+    placed_ = rect;
+    placedDpi_ = layoutDpi();
     MoveWindow(hwnd_, rect.x, rect.y, rect.width, rect.height, TRUE);
+}
+
+void ControlCore::onDpiChanged(int dpi)
+{
+    if (placedDpi_ > 0) {
+        // From the geometry given, not the last scaled one: no drift.
+        auto scaled = [&](int v) { return MulDiv(v, dpi, placedDpi_); };
+        MoveWindow(hwnd_, scaled(placed_.x), scaled(placed_.y), scaled(placed_.width), scaled(placed_.height), TRUE);
+    }
+    font_ = fontFor(fontChoice_, dpi);
+    SendMessageW(hwnd_, WM_SETFONT, WPARAM(font_), TRUE);
 }
 
 bool ControlCore::coreVisible() const
@@ -163,6 +177,7 @@ void ControlCore::coreSetColours(std::optional<Colour> back, std::optional<Colou
 
 void ControlCore::coreSetFont(const FontChoice& font)
 {
+    fontChoice_ = font;
     font_ = fontFor(font);
     SendMessageW(hwnd_, WM_SETFONT, WPARAM(font_), TRUE);
     repaint();

@@ -3,6 +3,7 @@
 
 #include "platform/win32/wide_text.h"
 
+#include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_fonts.h"
 #include "platform/win32/win32_high_contrast.h"
 
@@ -63,8 +64,16 @@ void Win32Label::setFont(const FontChoice& font)
     coreSetFont(font);
 }
 
+void Win32Label::onDpiChanged(int dpi)
+{
+    ControlCore::onDpiChanged(dpi);
+    if (fittedTo_ > 0)
+        fitCaption(fittedTo_);
+}
+
 void Win32Label::fitCaption(double smallestPoints)
 {
+    fittedTo_ = smallestPoints;
     RECT client{};
     GetClientRect(hwnd_, &client);
     const std::wstring text = widen(caption_);
@@ -74,7 +83,7 @@ void Win32Label::fitCaption(double smallestPoints)
         // The default font: its size in points, to shrink from.
         LOGFONTW lf{};
         GetObjectW(font_, sizeof lf, &lf);
-        choice.points = -lf.lfHeight * 72.0 / GetDeviceCaps(dc, LOGPIXELSY);
+        choice.points = -lf.lfHeight * 72.0 / layoutDpi();
     }
     // Tenths of a point, counted as integers so the steps do not drift.
     const long smallest = std::lround(smallestPoints * 10);

@@ -15,6 +15,7 @@ public:
     std::string caption() const override { return caption_; }
     void setCaption(const std::string& caption) override;
     void fitCaption(double smallestPoints) override;
+    void onDpiChanged(int dpi) override;
     void setFont(const FontChoice& font) override;
     void paint(HDC dc, const RECT& client) override;
 
@@ -24,6 +25,7 @@ private:
     std::string caption_;
     bool centred_;
     FontChoice font_choice_;
+    double fittedTo_ = 0;  // the smallest size of the last fit, 0 for none
 };
 
 class Win32CommandButton : public Win32Control<CommandButton> {

@@ -2,6 +2,7 @@
 #include "platform/win32/win32_fonts.h"
 
 #include "platform/win32/wide_text.h"
+#include "platform/win32/win32_dpi.h"
 
 #include <cmath>
 #include <cstring>
@@ -14,15 +15,6 @@
 namespace tapisto::win32 {
 
 namespace {
-
-int screenDpiY()
-{
-    HDC screen = GetDC(nullptr);
-    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen)
-        ReleaseDC(nullptr, screen);
-    return dpi > 0 ? dpi : 96;
-}
 
 LOGFONTW messageFont()
 {
@@ -174,15 +166,20 @@ void ensureJapanese(LOGFONTW& lf, bool mincho)
 
 }  // namespace
 
-HFONT fontFor(const FontChoice& font)
+HFONT fontFor(const FontChoice& font, int dpi)
 {
-    using Key = std::tuple<std::string, double, bool>;
+    if (dpi <= 0)
+        dpi = layoutDpi();
+    using Key = std::tuple<std::string, double, bool, int>;
     static std::map<Key, HFONT> fonts;
-    const Key key{font.family ? font.family : "", font.points, font.bold};
+    const Key key{font.family ? font.family : "", font.points, font.bold, dpi};
     if (auto it = fonts.find(key); it != fonts.end())
         return it->second;
 
     LOGFONTW lf = messageFont();
+    // The message font is the system DPI's; on a monitor of another DPI it
+    // is that much larger or smaller.
+    lf.lfHeight = MulDiv(lf.lfHeight, dpi, systemDpi());
     bool japanese = !font.family;  // the default font shows the Japanese captions
     bool mincho = false;
     if (font.family) {
@@ -195,7 +192,7 @@ HFONT fontFor(const FontChoice& font)
         lf.lfUnderline = FALSE;
     }
     if (font.points > 0)
-        lf.lfHeight = -int(std::lround(font.points * screenDpiY() / 72.0));
+        lf.lfHeight = -int(std::lround(font.points * dpi / 72.0));
     if (font.family || font.bold)
         lf.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
     lf.lfQuality = CLEARTYPE_QUALITY;

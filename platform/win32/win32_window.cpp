@@ -5,6 +5,7 @@
 
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_controls.h"
+#include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_event_loop.h"
 #include "platform/win32/win32_high_contrast.h"
 #include "platform/win32/win32_list_controls.h"
@@ -59,7 +60,7 @@ ControlCore* coreOf(Control* control)
 }  // namespace
 
 Win32Window::Win32Window(const WindowTraits& traits)
-    : kind_(traits.kind)
+    : kind_(traits.kind), dpi_(layoutDpi())
 {
     registerWindowClass();
     if (traits.owner)
@@ -133,8 +134,8 @@ int Win32Window::clientHeight() const
 void Win32Window::setClientSize(int width, int height)
 {
     RECT r{0, 0, width, height};
-    AdjustWindowRectEx(&r, DWORD(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
-                       DWORD(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
+    adjustWindowRect(r, DWORD(GetWindowLongPtrW(hwnd_, GWL_STYLE)), DWORD(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)),
+                     dpi_);
     SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -295,6 +296,21 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam)
         // is drawn again in the colours it now takes.
         RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
         break;
+    case WM_DPICHANGED: {
+        // Moved to a monitor of another DPI: laid out again at that DPI, in
+        // the rectangle Windows proposes. The main window's monitor decides
+        // the twips per pixel from now on.
+        const int dpi = HIWORD(wParam);
+        if (kind_ == WindowKind::Tool)
+            setLayoutDpi(dpi);
+        dpi_ = dpi;
+        for (const auto& control : controls_)
+            control->onDpiChanged(dpi);
+        const RECT* r = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(hwnd_, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
     case WM_CLOSE:
         // A close from outside (the window manager, another program): the
         // handler decides; the window itself stays.

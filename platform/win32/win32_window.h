@@ -62,6 +62,7 @@ private:
     HWND hwnd_ = nullptr;
     HWND owner_ = nullptr;
     WindowKind kind_;
+    int dpi_;  // the DPI the window is laid out at
     Colour back_ = 0;
     bool hasBack_ = false;
     bool modalRunning_ = false;

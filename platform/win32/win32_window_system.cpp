@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/win32/win32_window_system.h"
 
+#include "platform/win32/win32_dpi.h"
+
 #include <windows.h>
 
 namespace tapisto {
@@ -45,8 +47,8 @@ FrameExtents Win32WindowSystem::frameExtents(WindowHandle window)
     // client rectangle, and the difference would be the whole outer size.
     HWND hwnd = hwndOf(window);
     RECT r{0, 0, 0, 0};
-    AdjustWindowRectEx(&r, DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE)), FALSE,
-                       DWORD(GetWindowLongPtrW(hwnd, GWL_EXSTYLE)));
+    win32::adjustWindowRect(r, DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE)),
+                            DWORD(GetWindowLongPtrW(hwnd, GWL_EXSTYLE)), win32::layoutDpi());
     return {-r.left, r.right, -r.top, r.bottom};
 }
 

@@ -206,7 +206,7 @@ TEST_F(RegistryStoreTest, AValueTooLargeToReadBackIsNotWrittenAndTheSaveFails)
 TEST_F(RegistryStoreTest, ALoneSurrogateInAFolderNameComesBackExactly)
 {
     // Windows' names are UTF-16 without a check: a lone surrogate is allowed.
-    const std::wstring name = L"C:\\a\xD800b\\\xDC01";
+    const std::wstring name = L"C:\\a\xD800" L"b\\\xDC01";
     setRaw("PathName", REG_SZ, name.c_str(), DWORD((name.size() + 1) * sizeof(wchar_t)));
     const std::string text = store().read("KWZ", "Tapisto", "PathName", "");
     EXPECT_EQ(widen(text), name);

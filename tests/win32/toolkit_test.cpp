@@ -4,12 +4,14 @@
 
 #include "platform/numbered_error.h"
 #include "platform/win32/win32_controls.h"
+#include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_event_loop.h"
 #include "platform/win32/win32_high_contrast.h"
 #include "platform/win32/win32_list_controls.h"
 #include "platform/win32/win32_listing.h"
 #include "platform/win32/win32_locale_format.h"
 #include "platform/win32/win32_message_box.h"
+#include "platform/win32/win32_screen_metrics.h"
 #include "platform/win32/win32_toolkit.h"
 #include "platform/win32/win32_window.h"
 #include "platform/win32/win32_window_system.h"
@@ -529,6 +531,43 @@ TEST_F(ToolkitTest, AModalWindowComesUpWhereItsActivationPutItLastTime)
     ASSERT_EQ(atActivation.size(), 2u);
     EXPECT_EQ(atActivation[1].x, 313);
     EXPECT_EQ(atActivation[1].y, 300);
+}
+
+TEST_F(ToolkitTest, OnAMonitorOfAnotherDpiTheWindowIsLaidOutAgainAtThatDpi)
+{
+    // Wine has one DPI for all its monitors and never sends WM_DPICHANGED:
+    // the test sends what Windows sends when the window reaches a 144 DPI
+    // monitor, and then one back at the system's DPI.
+    struct Restore {
+        ~Restore() { win32::setLayoutDpi(0); }
+    } restore;
+    const int system = win32::systemDpi();
+    Label& caption = form->addLabel(row("Label4_0", ControlKind::Label, "CPU"), nullptr);
+    caption.setFont({"Times New Roman", 9, false});
+    caption.setGeometry({2, 14, 61, 13});
+    form->setClientSize(190, 47);
+    form->show();
+    LOGFONTW before{};
+    GetObjectW(dynamic_cast<win32::ControlCore&>(caption).font(), sizeof before, &before);
+
+    RECT proposed{300, 200, 300 + 290, 200 + 95};
+    SendMessageW(hwnd(), WM_DPICHANGED, MAKEWPARAM(144, 144), LPARAM(&proposed));
+    EXPECT_EQ(windows.outerRect(form->handle()), (PixelRect{300, 200, 290, 95}));
+    EXPECT_EQ(caption.geometry(), (PixelRect{2 * 144 / system, 14 * 144 / system, MulDiv(61, 144, system),
+                                             MulDiv(13, 144, system)}));
+    EXPECT_EQ(Win32ScreenMetrics().twipsPerPixelX(), 10.0f);
+    EXPECT_EQ(Win32ScreenMetrics().twipsPerPixelY(), 10.0f);
+    LOGFONTW after{};
+    GetObjectW(dynamic_cast<win32::ControlCore&>(caption).font(), sizeof after, &after);
+    EXPECT_EQ(after.lfHeight, -18);  // 9 points at 144 DPI
+    EXPECT_EQ(std::wstring(after.lfFaceName), L"Times New Roman");
+
+    proposed = {300, 200, 300 + 194, 200 + 63};
+    SendMessageW(hwnd(), WM_DPICHANGED, MAKEWPARAM(system, system), LPARAM(&proposed));
+    EXPECT_EQ(caption.geometry(), (PixelRect{2, 14, 61, 13}));  // as given, no drift
+    GetObjectW(dynamic_cast<win32::ControlCore&>(caption).font(), sizeof after, &after);
+    EXPECT_EQ(after.lfHeight, before.lfHeight);
+    EXPECT_EQ(Win32ScreenMetrics().twipsPerPixelX(), 1440.0f / float(system));
 }
 
 TEST_F(ToolkitTest, OnlyARealMoveRunsTheMoveHandler)
