@@ -2,40 +2,20 @@
 // Writes the program's icon file for the Windows resources: the 32 x 32,
 // 16-colour picture the window shows (a sun over a hill in a teal frame),
 // with a 16 x 16 one for small captions and 48 and 256 pixel true-colour
-// ones for Explorer. Plain C++: it runs on the build machine.
+// ones for Explorer. Plain C++ over the icon's one picture
+// (platform/toolkit/program_icon_picture.h): it runs on the build machine.
 
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <vector>
 
+#include "platform/toolkit/program_icon_picture.h"
+
 namespace {
 
-struct Rgb {
-    uint8_t r, g, b;
-};
-
-// The 16-colour palette the picture is drawn in (the standard VGA one).
-const Rgb palette[16] = {
-    {0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0}, {0, 0, 128},     {128, 0, 128},
-    {0, 128, 128},   {192, 192, 192}, {128, 128, 128}, {255, 0, 0}, {0, 255, 0},   {255, 255, 0},
-    {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
-};
-enum Index : uint8_t { Green = 2, Navy = 4, Teal = 6, Grey = 8, Yellow = 11 };
-
-// The palette index at (x, y) of the 32-unit picture.
-uint8_t pictureAt(double x, double y)
-{
-    if (x < 3 || x >= 29 || y < 3 || y >= 29)
-        return Teal;
-    const double sx = x - 22.5, sy = y - 9.5;
-    if (sx * sx + sy * sy <= 3.5 * 3.5)
-        return Yellow;
-    // The hill: the triangle (4, 20), (12, 11), (20, 20).
-    if (y < 20 && y >= 11 && x >= 12 - (y - 11) * 8 / 9 && x <= 12 + (y - 11) * 8 / 9)
-        return Grey;
-    return y >= 20 ? Green : Navy;
-}
+using tapisto::icon::kPalette;
+using tapisto::icon::Rgb;
 
 void put16(std::vector<uint8_t>& out, uint32_t v)
 {
@@ -61,7 +41,7 @@ std::vector<uint8_t> image(int size, int bits)
     for (int i = 0; i < 6; ++i)
         put32(out, 0);
     if (bits == 4) {
-        for (const Rgb& c : palette) {
+        for (const Rgb& c : kPalette) {
             out.push_back(c.b);
             out.push_back(c.g);
             out.push_back(c.r);
@@ -72,14 +52,14 @@ std::vector<uint8_t> image(int size, int bits)
     for (int row = size - 1; row >= 0; --row) {
         std::vector<uint8_t> line;
         for (int x = 0; x < size; ++x) {
-            const uint8_t index = pictureAt((x + 0.5) * unit, (row + 0.5) * unit);
+            const uint8_t index = tapisto::icon::inkAt((x + 0.5) * unit, (row + 0.5) * unit);
             if (bits == 4) {
                 if (x % 2 == 0)
                     line.push_back(uint8_t(index << 4));
                 else
                     line.back() |= index;
             } else {
-                const Rgb& c = palette[index];
+                const Rgb& c = kPalette[index];
                 line.insert(line.end(), {c.b, c.g, c.r, 255});
             }
         }

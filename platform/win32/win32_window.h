@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/folder_listing.h"
 #include "platform/toolkit/window.h"
 #include "platform/win32/win32_control_core.h"
 
@@ -12,10 +13,11 @@ namespace tapisto::win32 {
 // A top-level window with a title and a thin fixed frame and no control
 // box. A tool window has the small title and no task-bar button
 // (WS_EX_TOOLWINDOW); a modal one is owned by its owner, disables it while
-// shown and has a task-bar button meanwhile.
+// shown and has a task-bar button meanwhile. Its list controls read folders
+// through `listing`.
 class Win32Window : public Window {
 public:
-    explicit Win32Window(const WindowTraits& traits);
+    Win32Window(const WindowTraits& traits, const FolderListing& listing);
     ~Win32Window() override;
 
     WindowHandle handle() override { return reinterpret_cast<WindowHandle>(hwnd_); }
@@ -56,9 +58,10 @@ public:
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
-    template <typename T>
-    T& add(const ControlRow& row, Control* parent);
+    template <typename T, typename... Args>
+    T& add(const ControlRow& row, Control* parent, Args&&... args);
 
+    const FolderListing& listing_;
     HWND hwnd_ = nullptr;
     HWND owner_ = nullptr;
     WindowKind kind_;
