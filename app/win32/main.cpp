@@ -3,6 +3,7 @@
 // user32, kernel32, gdi32 and advapi32. CMake builds this wiring for Windows.
 // It reads step for step as app/linux/main.cpp does.
 
+#include "app/win32/command_line.h"
 #include "app/win32/win32_services.h"
 #include "core/module1.h"
 #include "platform/win32/win32_folder_listing.h"
@@ -16,6 +17,10 @@
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
+    // The command line, before any window is made or setting read.
+    if (const auto exitCode = tapisto::handleCommandLine())
+        return *exitCode;
+
     // A second start brings the first one's window to the front and ends.
     tapisto::Win32SingleInstance instance;
     if (!instance.claim())
