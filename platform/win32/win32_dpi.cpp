@@ -13,11 +13,16 @@ int told = 0;
 
 int systemDpi()
 {
-    HDC screen = GetDC(nullptr);
-    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen)
-        ReleaseDC(nullptr, screen);
-    return dpi > 0 ? dpi : 96;
+    // Fixed for the process's life: Windows gives a DPI-aware process the
+    // system DPI of its start.
+    static const int dpi = [] {
+        HDC screen = GetDC(nullptr);
+        const int found = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+        if (screen)
+            ReleaseDC(nullptr, screen);
+        return found > 0 ? found : 96;
+    }();
+    return dpi;
 }
 
 int layoutDpi()

@@ -8,6 +8,7 @@ namespace tapisto::win32 {
 namespace {
 
 std::optional<bool> forced;
+std::optional<bool> known;  // asked once, again after a change of settings
 
 }  // namespace
 
@@ -15,9 +16,17 @@ bool highContrast()
 {
     if (forced)
         return *forced;
-    HIGHCONTRASTW hc{};
-    hc.cbSize = sizeof hc;
-    return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof hc, &hc, 0) && (hc.dwFlags & HCF_HIGHCONTRASTON);
+    if (!known) {
+        HIGHCONTRASTW hc{};
+        hc.cbSize = sizeof hc;
+        known = SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof hc, &hc, 0) && (hc.dwFlags & HCF_HIGHCONTRASTON);
+    }
+    return *known;
+}
+
+void highContrastMayHaveChanged()
+{
+    known.reset();
 }
 
 void overrideHighContrast(std::optional<bool> on)

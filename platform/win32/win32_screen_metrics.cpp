@@ -12,8 +12,8 @@ namespace {
 int screenDpi(int axis)
 {
     // Per monitor, both axes have the monitor's one DPI.
-    if (win32::layoutDpi() != win32::systemDpi())
-        return win32::layoutDpi();
+    if (const int dpi = win32::layoutDpi(); dpi != win32::systemDpi())
+        return dpi;
     HDC screen = GetDC(nullptr);
     if (!screen)
         return 0;

@@ -294,6 +294,7 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_THEMECHANGED:
         // High contrast on or off, or another colour scheme: every control
         // is drawn again in the colours it now takes.
+        highContrastMayHaveChanged();
         RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
         break;
     case WM_DPICHANGED: {
