@@ -586,8 +586,14 @@ void X11WindowSystem::moveOuter(WindowHandle window, int x, int y)
 {
     QWindow* q = qtWindow(window);
     if (!x_) {
-        if (q)
-            q->setFramePosition(toLogical(q, QPoint(x, y)));  // off X Qt knows the frame itself
+        // On Wayland only the compositor places a window (Qt keeps a
+        // toplevel at the screen's corner whatever it is asked), yet each
+        // ask is a request on the connection: a drag's passes repeat it every
+        // few ms, and while a loaded compositor reads nothing they fill the
+        // connection's buffer, on which the plugin ends the program. So
+        // nothing is asked there. Elsewhere off X Qt knows the frame itself.
+        if (q && !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+            q->setFramePosition(toLogical(q, QPoint(x, y)));
         return;
     }
     const auto w = static_cast<xcb_window_t>(window);
