@@ -147,6 +147,12 @@ void Group::stop()
     pid_ = -1;
 }
 
+void Group::pause(bool stopped)
+{
+    if (pid_ > 0)
+        ::kill(-pid_, stopped ? SIGSTOP : SIGCONT);
+}
+
 bool HostXvfb::start(const QString& folder, int width, int height)
 {
     // -displayfd: the server picks a free display and tells its number.

@@ -35,6 +35,8 @@ public:
     void stop();
     bool running() const;
     pid_t pid() const { return pid_; }
+    // Stops the whole group (SIGSTOP) or lets it go on (SIGCONT).
+    void pause(bool stopped);
 
 private:
     pid_t pid_ = -1;
@@ -69,6 +71,8 @@ public:
     HostXvfb& host() { return host_; }
 
     QString msg(const QStringList& args) const;
+    // A compositor that reads nothing for a while, as a loaded one does.
+    void pause(bool stopped) { sway_.pause(stopped); }
     // The view of `pid` in sway's tree, or an empty object.
     QJsonObject viewOf(qint64 pid) const;
     static QRect rectOf(const QJsonObject& view);

@@ -257,9 +257,42 @@ TEST_P(SwayWithXWayland, StackingWithConfFlagAgainstANewerWindow)
     EXPECT_EQ(p.waitForEnd(), std::optional<int>(0));
 }
 
+// What only a native Wayland client meets.
+class SwayWaylandOnly : public SwaySession {};
+
+TEST_P(SwayWaylandOnly, AHeldPressOutlastsACompositorThatReadsNothing)
+{
+    // The strip is pressed and held without moving while sway reads
+    // nothing for a few seconds, as a loaded machine makes it: the program
+    // must not queue requests on its connection all that while (a full
+    // buffer ends a Wayland client), and a close afterwards still saves.
+    // (An X11 connection waits on a full buffer instead.)
+    WaylandProgram p(sway.clientEnvironment());
+    p.writeSettings({"IconFlag", "1"});
+    ASSERT_TRUE(p.start());
+    const QJsonObject view = viewOf(p);
+    ASSERT_FALSE(view.isEmpty()) << "no window of the program";
+    const QPoint on = Sway::rectOf(view).topLeft() + kOnTheGauge;
+    sway.host().xdotool({"mousemove", QString::number(on.x()), QString::number(on.y()), "sleep", "0.3",
+                         "mousedown", "1", "sleep", "0.5"});
+    struct Resume {
+        Sway& s;
+        ~Resume() { s.pause(false); }
+    } resume{sway};
+    sway.pause(true);
+    EXPECT_FALSE(p.waitForEnd(4000).has_value()) << "ended while sway read nothing: " << p.standardError().constData();
+    sway.pause(false);
+    sway.host().xdotool({"mouseup", "1"});
+    ASSERT_FALSE(viewOf(p).isEmpty()) << "the window went";
+    sway.msg({QStringLiteral("[pid=%1] kill").arg(p.pid())});
+    EXPECT_EQ(p.waitForEnd(), std::optional<int>(0)) << "not ended cleanly by the close";
+    EXPECT_EQ(p.setting("IntervalTime"), "10") << "saved on the close";
+}
+
 INSTANTIATE_TEST_SUITE_P(Sway, SwaySession, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "WithXWayland" : "WaylandOnly"; });
 INSTANTIATE_TEST_SUITE_P(Sway, SwayWithXWayland, ::testing::Values(true));
+INSTANTIATE_TEST_SUITE_P(Sway, SwayWaylandOnly, ::testing::Values(false));
 
 // --- GNOME Shell ----------------------------------------------------------
 
