@@ -376,6 +376,9 @@ public:
     // Windows whose last move the manager refused (it keeps the window where
     // it wants it, as sway does with a floating window).
     std::set<xcb_window_t> movesRefused;
+    // Windows whose frame the manager has just taken away or given back: the
+    // corner seen then is not yet the manager's last word on it.
+    std::set<xcb_window_t> frameJustChanged;
 
 private:
     Server(Connection connection, int screen) : c_(std::move(connection))
@@ -432,6 +435,7 @@ private:
             configuresTold.erase(w);
             lastToldCorner.erase(w);
             movesRefused.erase(w);
+            frameJustChanged.erase(w);
             std::erase_if(changes_, [w](const auto& entry) { return entry.first.first == w; });
             break;
         }
@@ -501,8 +505,10 @@ void X11WindowSystem::setDecorated(WindowHandle window, bool decorated)
     // land a title bar's height off once the frame goes. A busy mutter
     // (software drawing, a loaded machine) can take longer than its answers
     // to requests take.
-    if (x_->managed(w))
+    if (x_->managed(w)) {
         x_->waitUntil(kFrameChangeTimeoutMs, frameFits);
+        x_->frameJustChanged.insert(w);
+    }
 }
 
 void X11WindowSystem::requestFrameExtents(WindowHandle window)
@@ -608,7 +614,13 @@ void X11WindowSystem::moveOuter(WindowHandle window, int x, int y)
         const auto client = x_->clientRect(w);
         return client && QPoint(client->x, client->y) == target;
     };
-    if (isThere())
+    // Right after a frame change the window can sit at the corner only for
+    // the moment between the manager's reparenting and its own placing of
+    // it (mutter puts an unframed client back where it was inside the
+    // frame, a title bar lower): the move is asked for even so, and the
+    // manager then places it there.
+    const bool frameJustChanged = x_->frameJustChanged.erase(w) != 0;
+    if (isThere() && !frameJustChanged)
         return;
     x_->catchUp();
     const uint64_t toldBefore = x_->configuresTold[w];
