@@ -15,7 +15,7 @@ test=(libgtest-dev xvfb xauth openbox x11-utils x11-apps x11-xserver-utils wmctr
       cinnamon-desktop-data mate-desktop-common xfconf libxfconf-0-3 sway swaybg grim
       desktop-file-utils appstream man-db qt6-wayland dwm mingw-w64
       plasma-workspace plasma-desktop)
-bench=(feh hsetroot imagemagick time python3 xdotool)
+bench=(feh nitrogen hsetroot imagemagick time python3 xdotool strace linux-perf valgrind)
 # The Windows build: mingw-w64 (posix threads), googletest's sources, and
 # wine (64-bit only) with its fonts to run the tests; xwd and wmctrl for the
 # end-to-end ones.
