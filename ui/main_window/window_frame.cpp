@@ -102,9 +102,6 @@ void Form1::Show()
 {
     const WindowHandle h = handle();
     windows_.waitForFrameExtents(h, 1000);
-    // Placed before it is mapped, so the window manager frames it where it
-    // belongs instead of being asked to move it once it has framed it.
-    windows_.moveOuter(h, outerTarget_.x, outerTarget_.y);
     window_->show();
     windows_.moveOuter(h, outerTarget_.x, outerTarget_.y);
     frameForCaption();
