@@ -7,7 +7,7 @@
 //   desktop_bench [-n ROUNDS] PICTURE_A PICTURE_B
 
 #include "platform/linux/desktops/desktop_backend.h"
-#include "platform/linux/desktops/process_runner.h"
+#include "tests/linux/desktops/run_process.h"
 
 #include <QCoreApplication>
 #include <QUrl>

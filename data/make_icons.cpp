@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Writes the icon theme files an install ships, from the same drawing as the
+// Writes the icon theme files an install ships, from the same picture as the
 // window icon: <size>.png for each size given, and tapisto.svg.
 
 #include <cstdio>
@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 
 #include "platform/qt/program_icon.h"
 
@@ -29,13 +28,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "make_icons: bad size %s\n", argv[i]);
             return 2;
         }
-        QImage image(size, size, QImage::Format_ARGB32);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(size / 32.0, size / 32.0);
-        tapisto::paintProgramIcon(painter);
-        painter.end();
+        const QImage image = tapisto::programIconImage(size);
         const QString file = out.filePath(QStringLiteral("%1.png").arg(size));
         if (!image.save(file, "PNG")) {
             std::fprintf(stderr, "make_icons: cannot write %s\n", qPrintable(file));

@@ -1,9 +1,11 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
 # Builds the Windows program with mingw-w64 into build-win/: tapisto.exe,
-# the sample wallpapers beside it, and build-win/Tapisto-windows-x64.zip
-# holding both; the tests too, which CTest runs under wine
-# (ctest --test-dir build-win).
+# the sample wallpapers beside it, the download
+# build-win/Tapisto-<version>-windows-x64.zip (one folder with the program,
+# the samples, LICENSE.txt and README.txt) and the per-user installer
+# build-win/Tapisto-<version>-windows-x64.msi (wixl); the tests too, which
+# CTest runs under wine (ctest --test-dir build-win).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh windows
@@ -12,5 +14,4 @@ cmake -S . -B build-win -G Ninja -DCMAKE_BUILD_TYPE=Release \
 jobs=$(nproc)
 [ "$jobs" -gt 8 ] && jobs=8
 cmake --build build-win -j"$jobs"
-cmake --build build-win --target tapisto_zip
-echo "build-win/app/win32/tapisto.exe, build-win/Tapisto-windows-x64.zip"
+ls build-win/app/win32/tapisto.exe build-win/Tapisto-*-windows-x64.zip build-win/Tapisto-*-windows-x64.msi

@@ -22,6 +22,10 @@ bench=(feh nitrogen hsetroot imagemagick time python3 xdotool strace linux-perf 
 windows=(build-essential cmake ninja-build qt6-base-dev libgl-dev g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
          binutils-mingw-w64-x86-64 googletest wine wine64 fonts-wine fonts-noto-cjk
          xvfb xauth openbox x11-apps x11-utils wmctrl xdotool imagemagick)
+# The icon's PNG entry (zlib on the build machine), the installer (wixl is
+# a package of its own, msitools does not bring it) and the reading of the
+# exported registry in its test (iconv).
+windows+=(zlib1g-dev wixl msitools libc-bin)
 package=(debhelper dpkg-dev lintian libgtest-dev)
 # The quality gates beyond the test suite: clang and its sanitizer and
 # libFuzzer runtimes.

@@ -1,77 +1,58 @@
 // SPDX-License-Identifier: MIT
 // The program on Linux: Qt Widgets as the toolkit, X11 and the desktops'
 // own calls as the operating system. CMake builds this wiring for Linux.
+// It reads step for step as app/win32/main.cpp does.
 
 #include <QApplication>
 
 #include "app/linux/command_line.h"
-#include "core/module1.h"
+#include "app/linux/linux_services.h"
 #include "app/linux/outside_close.h"
-#include "platform/linux/desktops/linux_desktop.h"
-#include "platform/linux/store/ini_file_store.h"
-#include "platform/linux/system/linux_program_folder.h"
-#include "platform/linux/system/linux_system_info.h"
-#include "platform/linux/system/process_end.h"
-#include "platform/linux/system/system_clock.h"
-#include "platform/system_random.h"
-#include "platform/linux/x11/qt_cursor.h"
+#include "app/linux/single_instance_wiring.h"
+#include "core/module1.h"
+#include "platform/linux/listing/linux_folder_listing.h"
 #include "platform/linux/x11/x11_window_system.h"
 #include "platform/qt/fonts.h"
-#include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_locale_format.h"
-#include "platform/qt/qt_message_box.h"
-#include "platform/qt/qt_screen_metrics.h"
 #include "platform/qt/qt_toolkit.h"
-#include "app/linux/single_instance_wiring.h"
 #include "ui/main_window/form1.h"
 
 int main(int argc, char** argv)
 {
+    // The command line, before any window system is touched.
     if (const auto exitCode = tapisto::handleCommandLine(argc, argv))
         return *exitCode;
 
-    // fontconfig reads its configuration while Qt loads its platform and
-    // connects to the display.
+    // The toolkit's start. fontconfig reads its configuration while Qt loads
+    // its platform and connects to the display.
     tapisto::FontConfigWarmUp fontConfig;
     QApplication app(argc, argv);
     // The main window ends the program itself, after saving.
     app.setQuitOnLastWindowClosed(false);
-    tapisto::QtToolkit toolkit;
+
     // A second start hands over to the first and touches nothing.
     tapisto::SingleInstanceWiring instance;
     if (!instance.claim())
         return 0;
 
-    tapisto::IniFileStore store;
-    tapisto::SystemClock clock;
-    tapisto::SystemRandom random;
-    tapisto::QtMessageBox messageBox;
-    tapisto::ProcessEnd end;
-    tapisto::LinuxProgramFolder programFolder;
-    tapisto::QtScreenMetrics screen;
-    tapisto::LinuxDesktop desktop;
-    // The first change's connection and picture memory are made while the
-    // window is built.
-    desktop.prepareChange();
-    tapisto::LinuxSystemInfo systemInfo;
-    tapisto::QtCursor cursor;
-    tapisto::QtEventLoop events;
-    tapisto::Platform platform{store,  clock,   random,     messageBox, end,   programFolder,
-                               screen, desktop, systemInfo, cursor,     events};
+    tapisto::LinuxFolderListing listing;
+    tapisto::QtToolkit toolkit(listing);
+    tapisto::LinuxServices services;
     tapisto::Module1 module1;
-
     tapisto::X11WindowSystem windows;
     tapisto::QtLocaleFormat locale;
     tapisto::UiPlatform ui{toolkit, windows, locale};
+
     fontConfig.wait();  // the controls measure their captions
-    tapisto::Form1 form1(module1, platform, ui);
+    tapisto::Form1 form1(module1, services.platform, ui);
     QWidget& form1Widget = *tapisto::QtToolkit::widgetOf(form1.window());
-    messageBox.setParent(&form1Widget);
-    messageBox.setWindowSystem(&windows);
-    tapisto::OutsideClose outsideClose(form1, module1, platform);
+    services.messageBox.setParent(&form1Widget);
+    services.messageBox.setWindowSystem(&windows);
+    tapisto::OutsideClose outsideClose(form1, module1, services.platform);
     instance.raiseOnRequest(form1Widget);
+
     form1.Form_Load();
-    desktop.releasePrepared();  // unused when the start changed nothing
+    services.desktop.releasePrepared();  // unused when the start changed nothing
     outsideClose.arm();
     return toolkit.run();
 }

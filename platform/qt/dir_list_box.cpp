@@ -1,17 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "platform/qt/dir_list_box.h"
 
-#include "platform/linux/listing/dir_listing.h"
+#include "platform/folder_listing.h"
 #include "platform/numbered_error.h"
 
 #include <QFile>
 #include <QStyle>
 #include <QStyledItemDelegate>
 
-#include <cerrno>
-#include <cstdlib>
-#include <memory>
-#include <unistd.h>
 
 namespace tapisto {
 
@@ -70,38 +66,8 @@ std::string joined(const std::string& folder, const std::string& name)
 
 }  // namespace
 
-std::string absoluteCleanPath(const std::string& path)
-{
-    std::string full = path;
-    if (full.empty() || full.front() != '/') {
-        std::unique_ptr<char, decltype(&std::free)> cwd(getcwd(nullptr, 0), &std::free);
-        if (!cwd)
-            throw NumberedError(listingErrorNumber(errno), path);
-        full = std::string(cwd.get()) + "/" + full;
-    }
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= full.size()) {
-        size_t end = full.find('/', start);
-        if (end == std::string::npos)
-            end = full.size();
-        std::string part = full.substr(start, end - start);
-        if (part == "..") {
-            if (!parts.empty())
-                parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(std::move(part));
-        }
-        start = end + 1;
-    }
-    std::string out;
-    for (const std::string& p : parts)
-        out += "/" + p;
-    return out.empty() ? "/" : out;
-}
-
-QtDirListBox::QtDirListBox(QWidget* parent)
-    : QListWidget(parent)
+QtDirListBox::QtDirListBox(const FolderListing& listing, QWidget* parent)
+    : QListWidget(parent), listing_(listing)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setItemDelegate(new IndentDelegate(this));
@@ -152,9 +118,9 @@ bool QtDirListBox::open(const std::string& path)
 {
     if (path.empty())
         throw NumberedError(error::PathNotFound, path);
-    const std::string target = absoluteCleanPath(path);
+    const std::string target = listing_.fullPath(path);
     // List first: a directory that cannot be read leaves everything as it was.
-    std::vector<std::string> names = listSubdirectories(target);
+    std::vector<std::string> names = listing_.subdirectories(target);
 
     const bool changed = target != rows_.path;
     rows_.path = target;

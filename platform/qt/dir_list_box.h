@@ -5,26 +5,22 @@
 
 #include "platform/dir_list.h"
 #include "platform/dir_rows.h"
+#include "platform/folder_listing.h"
 
 #include <string>
 #include <vector>
 
 namespace tapisto {
 
-// `path` made absolute against the current directory and cleaned as
-// QDir::cleanPath does ("//", "." and ".." resolved, no trailing "/"), kept
-// as bytes so that names that are not valid UTF-8 survive. Throws
-// NumberedError when a relative path meets an unreadable current directory.
-std::string absoluteCleanPath(const std::string& path);
-
 // The directory list control: the ancestors of the open directory from "/"
-// down, the open directory, then its subdirectories, one a row. Starts on the
-// process's current directory (empty when that cannot be listed).
+// down, the open directory, then its subdirectories, one a row, read through
+// `listing`. Starts on the process's current directory (empty when that
+// cannot be listed).
 class QtDirListBox : public QListWidget, public DirList {
     Q_OBJECT
 
 public:
-    explicit QtDirListBox(QWidget* parent = nullptr);
+    explicit QtDirListBox(const FolderListing& listing, QWidget* parent = nullptr);
 
     // Setting the open directory again relists it and selects it (-1), but
     // runs no handler.
@@ -42,6 +38,7 @@ private:
     void openRow(int row);
     void fill();
 
+    const FolderListing& listing_;
     DirRows rows_;  // the ancestors from "/" down
     std::function<void()> handler_;
 };

@@ -1,28 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "platform/qt/drive_list_box.h"
 
-#include "platform/qt/dir_list_box.h"
 #include "platform/numbered_error.h"
 
 #include <QFile>
 #include <QSignalBlocker>
-#include <QStorageInfo>
 
 #include <algorithm>
 
 namespace tapisto {
 
 namespace {
-
-std::vector<std::string> mountedRoots()
-{
-    std::vector<std::string> roots;
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (volume.isValid() && volume.isReady())
-            roots.push_back(QFile::encodeName(volume.rootPath()).toStdString());
-    }
-    return roots;
-}
 
 bool isPrefix(const std::string& root, const std::string& path)
 {
@@ -34,13 +22,14 @@ bool isPrefix(const std::string& root, const std::string& path)
 
 }  // namespace
 
-QtDriveListBox::QtDriveListBox(QWidget* parent)
-    : QtDriveListBox(mountedRoots(), parent)
+QtDriveListBox::QtDriveListBox(const FolderListing& listing, QWidget* parent)
+    : QtDriveListBox(listing, listing.drives(), parent)
 {
 }
 
-QtDriveListBox::QtDriveListBox(std::vector<std::string> roots, QWidget* parent)
-    : QComboBox(parent)
+QtDriveListBox::QtDriveListBox(const FolderListing& listing, std::vector<std::string> roots,
+                               QWidget* parent)
+    : QComboBox(parent), listing_(listing)
 {
     roots_ = {"/"};
     addItem("/");
@@ -59,7 +48,7 @@ void QtDriveListBox::setVolumeRoots(std::vector<std::string> roots)
         // Only absolute roots mean a volume; "/" is added once below.
         if (r.empty() || r.front() != '/')
             continue;
-        std::string root = absoluteCleanPath(r);
+        std::string root = listing_.fullPath(r);
         if (root != "/")
             cleaned.push_back(std::move(root));
     }
@@ -124,7 +113,7 @@ int QtDriveListBox::volumeOf(const std::string& path) const
         return 0;
     std::string full;
     try {
-        full = absoluteCleanPath(path);
+        full = listing_.fullPath(path);
     } catch (const NumberedError&) {
         return 0;
     }

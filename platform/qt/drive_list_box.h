@@ -4,6 +4,7 @@
 #include <QComboBox>
 
 #include "platform/drive_list.h"
+#include "platform/folder_listing.h"
 
 #include <string>
 #include <vector>
@@ -17,10 +18,11 @@ class QtDriveListBox : public QComboBox, public DriveList {
     Q_OBJECT
 
 public:
-    // Lists the valid, ready volumes of QStorageInfo::mountedVolumes().
-    explicit QtDriveListBox(QWidget* parent = nullptr);
+    // Lists the drives of `listing`.
+    explicit QtDriveListBox(const FolderListing& listing, QWidget* parent = nullptr);
     // Lists the given roots instead, so tests need no real mounts.
-    explicit QtDriveListBox(std::vector<std::string> roots, QWidget* parent = nullptr);
+    QtDriveListBox(const FolderListing& listing, std::vector<std::string> roots,
+                   QWidget* parent = nullptr);
 
     // Replaces the roots: cleaned, de-duplicated, "/" always there and first.
     // Keeps the selected drive where it is still listed, otherwise selects the
@@ -43,6 +45,7 @@ private:
     // Selects `index`; whether the drive changed.
     bool select(int index);
 
+    const FolderListing& listing_;
     std::vector<std::string> roots_;
     int selected_ = 0;
     std::function<void()> handler_;

@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "platform/qt/file_list_box.h"
 
-#include "platform/linux/listing/dir_listing.h"
-
 #include <QFile>
 #include <QMouseEvent>
 
 namespace tapisto {
 
-QtFileListBox::QtFileListBox(QWidget* parent)
-    : QListWidget(parent)
+QtFileListBox::QtFileListBox(const FolderListing& listing, QWidget* parent)
+    : QListWidget(parent), listing_(listing)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
 }
@@ -17,7 +15,7 @@ QtFileListBox::QtFileListBox(QWidget* parent)
 void QtFileListBox::setPath(const std::string& path)
 {
     // List first: a folder that cannot be read leaves everything as it was.
-    std::vector<std::string> names = listMatchingFiles(path, pattern_);
+    std::vector<std::string> names = listing_.matchingFiles(path, pattern_);
     path_ = path;
     fill(names);
 }
@@ -33,7 +31,7 @@ void QtFileListBox::setPattern(const std::string& pattern)
         pattern_ = pattern;
         return;
     }
-    std::vector<std::string> names = listMatchingFiles(path_, pattern);
+    std::vector<std::string> names = listing_.matchingFiles(path_, pattern);
     pattern_ = pattern;
     fill(names);
 }

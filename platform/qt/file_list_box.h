@@ -4,16 +4,17 @@
 #include <QListWidget>
 
 #include "platform/file_list.h"
+#include "platform/folder_listing.h"
 
 namespace tapisto {
 
-// The file list control: the matching files of one folder, one a row.
-// Starts with no folder (empty path, no entries) and the pattern "*".
+// The file list control: the matching files of one folder, one a row, read
+// through `listing`. Starts with no folder (empty path, no entries) and the pattern "*".
 class QtFileListBox : public QListWidget, public FileList {
     Q_OBJECT
 
 public:
-    explicit QtFileListBox(QWidget* parent = nullptr);
+    explicit QtFileListBox(const FolderListing& listing, QWidget* parent = nullptr);
 
     void setPath(const std::string& path) override;
     std::string path() const override;
@@ -38,6 +39,7 @@ protected:
 private:
     void fill(const std::vector<std::string>& names);
 
+    const FolderListing& listing_;
     std::string path_;
     std::string pattern_ = "*";
     std::vector<std::string> names_;

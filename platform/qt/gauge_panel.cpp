@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "gauge_panel.h"
 
-#include <algorithm>
-
 #include <QPainter>
 
 #include "platform/qt/qt_controls.h"
+#include "platform/toolkit/gauge_bar.h"
 
 namespace tapisto {
 
@@ -16,7 +15,7 @@ QtGaugePanel::QtGaugePanel(QWidget* parent) : MouseLabel(parent)
 
 void QtGaugePanel::setFillPercent(int percent)
 {
-    percent = std::clamp(percent, 0, 100);
+    percent = clampedGaugePercent(percent);
     if (percent == percent_)
         return;
     percent_ = percent;
@@ -43,9 +42,8 @@ void QtGaugePanel::paintEvent(QPaintEvent*)
     painter.setPen(Qt::white);
     painter.drawLine(all.bottomLeft(), all.bottomRight());
     painter.drawLine(all.topRight(), all.bottomRight());
-    const QRect inner = all.adjusted(1, 1, -1, -1);
-    const int filled = inner.width() * percent_ / 100;
-    painter.fillRect(QRect(inner.left(), inner.top(), filled, inner.height()), colourOf(bgr_));
+    const GaugeBar g = gaugeBar(all.width(), all.height(), percent_, bgr_);
+    painter.fillRect(QRect(g.bar.x, g.bar.y, g.bar.width, g.bar.height), colourOf(g.colour));
 }
 
 }  // namespace tapisto

@@ -24,11 +24,11 @@ void QtTimer::onTimer(std::function<void()> handler)
     QObject::connect(&timer_, &QTimer::timeout, &timer_, [handler] { handler(); });
 }
 
-QtToolkit::QtToolkit() { registerFontSubstitutes(); }
+QtToolkit::QtToolkit(const FolderListing& listing) : listing_(listing) { registerFontSubstitutes(); }
 
 std::unique_ptr<Window> QtToolkit::makeWindow(const WindowTraits& traits)
 {
-    return std::make_unique<QtWindow>(traits, traits.owner ? widgetOf(*traits.owner) : nullptr);
+    return std::make_unique<QtWindow>(traits, traits.owner ? widgetOf(*traits.owner) : nullptr, listing_);
 }
 
 std::unique_ptr<Timer> QtToolkit::makeTimer() { return std::make_unique<QtTimer>(); }

@@ -3,6 +3,7 @@
 
 #include <QTimer>
 
+#include "platform/folder_listing.h"
 #include "platform/toolkit/toolkit.h"
 
 class QWidget;
@@ -21,10 +22,11 @@ private:
 };
 
 // Qt Widgets as the toolkit. A QApplication must exist first; the windows'
-// font families get their substitutes on this machine.
+// font families get their substitutes on this machine. The list controls
+// read folders through `listing`, the operating system's.
 class QtToolkit : public Toolkit {
 public:
-    QtToolkit();
+    explicit QtToolkit(const FolderListing& listing);
 
     std::unique_ptr<Window> makeWindow(const WindowTraits& traits) override;
     std::unique_ptr<Timer> makeTimer() override;
@@ -33,6 +35,9 @@ public:
 
     // The widget of a window this toolkit made (to own message boxes).
     static QWidget* widgetOf(Window& window);
+
+private:
+    const FolderListing& listing_;
 };
 
 }  // namespace tapisto

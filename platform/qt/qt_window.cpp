@@ -79,7 +79,8 @@ constexpr Qt::WindowFlags kDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | 
 
 }  // namespace
 
-QtWindow::QtWindow(const WindowTraits& traits, QWidget* owner)
+QtWindow::QtWindow(const WindowTraits& traits, QWidget* owner, const FolderListing& listing)
+    : listing_(listing)
 {
     if (traits.kind == WindowKind::Modal) {
         dialog_ = new QtDialogWidget(events_, owner, kDialogFlags);
@@ -235,17 +236,17 @@ GaugePanel& QtWindow::addGaugePanel(const ControlRow& row, Control* parent)
 
 FileListBox& QtWindow::addFileListBox(const ControlRow& row, Control* parent)
 {
-    return keep<QtFileListBoxControl>(make<QtFileListBox>(parent), row);
+    return keep<QtFileListBoxControl>(make<QtFileListBox>(parent, listing_), row);
 }
 
 DirListBox& QtWindow::addDirListBox(const ControlRow& row, Control* parent)
 {
-    return keep<QtDirListBoxControl>(make<QtDirListBox>(parent), row);
+    return keep<QtDirListBoxControl>(make<QtDirListBox>(parent, listing_), row);
 }
 
 DriveListBox& QtWindow::addDriveListBox(const ControlRow& row, Control* parent)
 {
-    return keep<QtDriveListBoxControl>(make<QtDriveListBox>(parent), row);
+    return keep<QtDriveListBoxControl>(make<QtDriveListBox>(parent, listing_), row);
 }
 
 }  // namespace tapisto

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "platform/folder_listing.h"
 #include "platform/toolkit/window.h"
 
 namespace tapisto {
@@ -65,8 +66,9 @@ protected:
 
 class QtWindow : public Window {
 public:
-    // `owner` is the owner window's widget (a modal window's), or nullptr.
-    QtWindow(const WindowTraits& traits, QWidget* owner);
+    // `owner` is the owner window's widget (a modal window's), or nullptr;
+    // the list controls read folders through `listing`.
+    QtWindow(const WindowTraits& traits, QWidget* owner, const FolderListing& listing);
     ~QtWindow() override;
 
     QWidget* widget() const { return widget_; }
@@ -111,6 +113,7 @@ private:
     template <typename Adapter, typename W>
     Adapter& keep(W* w, const ControlRow& row);
 
+    const FolderListing& listing_;
     QtWindowEvents events_;
     // The owner deletes a modal window's widget with its own: guarded.
     QPointer<QWidget> widget_;

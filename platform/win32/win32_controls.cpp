@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/win32/win32_controls.h"
 
+#include "platform/toolkit/gauge_bar.h"
 #include "platform/win32/wide_text.h"
 
 #include "platform/win32/win32_fonts.h"
@@ -252,7 +253,7 @@ Win32GaugePanel::Win32GaugePanel(const ControlRow& row, ControlCore* parent, HWN
 
 void Win32GaugePanel::setFillPercent(int percent)
 {
-    percent = percent < 0 ? 0 : percent > 100 ? 100 : percent;
+    percent = clampedGaugePercent(percent);
     if (percent == percent_)
         return;
     percent_ = percent;
@@ -271,11 +272,12 @@ void Win32GaugePanel::paint(HDC dc, const RECT& client)
 {
     RECT r = client;
     fill(dc, r, GetSysColor(COLOR_BTNFACE));
-    DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
-    RECT bar = r;
-    bar.right = bar.left + (r.right - r.left) * percent_ / 100;
-    if (bar.right > bar.left)
-        fill(dc, bar, COLORREF(fill_));
+    DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
+    const GaugeBar g = gaugeBar(client.right - client.left, client.bottom - client.top, percent_, fill_);
+    RECT bar{client.left + g.bar.x, client.top + g.bar.y, client.left + g.bar.x + g.bar.width,
+             client.top + g.bar.y + g.bar.height};
+    if (g.bar.width > 0)
+        fill(dc, bar, COLORREF(g.colour));
 }
 
 Win32PictureBox::Win32PictureBox(const ControlRow& row, ControlCore* parent, HWND parentWindow)

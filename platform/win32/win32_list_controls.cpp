@@ -65,8 +65,9 @@ bool isDriveEntry(const std::string& text)
 
 }  // namespace
 
-Win32FileListBox::Win32FileListBox(const ControlRow& row, ControlCore* parent, HWND parentWindow)
-    : Win32Control(row, parent)
+Win32FileListBox::Win32FileListBox(const ControlRow& row, ControlCore* parent, HWND parentWindow,
+                   const FolderListing& listing)
+    : Win32Control(row, parent), listing_(listing)
 {
     create(parentWindow, L"LISTBOX",
            WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS,
@@ -76,7 +77,7 @@ Win32FileListBox::Win32FileListBox(const ControlRow& row, ControlCore* parent, H
 
 void Win32FileListBox::setPath(const std::string& path)
 {
-    std::vector<std::string> names = listMatchingFiles(path, pattern_);
+    std::vector<std::string> names = listing_.matchingFiles(path, pattern_);
     path_ = path;
     fill(std::move(names));
 }
@@ -87,7 +88,7 @@ void Win32FileListBox::setPattern(const std::string& pattern)
         pattern_ = pattern;
         return;
     }
-    std::vector<std::string> names = listMatchingFiles(path_, pattern);
+    std::vector<std::string> names = listing_.matchingFiles(path_, pattern);
     pattern_ = pattern;
     fill(std::move(names));
 }
@@ -139,8 +140,9 @@ bool Win32FileListBox::onMessage(UINT message, WPARAM wParam, LPARAM, LRESULT&)
     return true;
 }
 
-Win32DirListBox::Win32DirListBox(const ControlRow& row, ControlCore* parent, HWND parentWindow)
-    : Win32Control(row, parent)
+Win32DirListBox::Win32DirListBox(const ControlRow& row, ControlCore* parent, HWND parentWindow,
+                   const FolderListing& listing)
+    : Win32Control(row, parent), listing_(listing)
 {
     create(parentWindow, L"LISTBOX",
            WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS,
@@ -196,9 +198,9 @@ bool Win32DirListBox::open(const std::string& path)
 {
     if (path.empty())
         throw NumberedError(error::PathNotFound, path);
-    const std::string target = fullPath(isDriveEntry(path) ? path.substr(0, 2) : path);
+    const std::string target = listing_.fullPath(isDriveEntry(path) ? path.substr(0, 2) : path);
     // List first: a directory that cannot be read leaves everything as it was.
-    std::vector<std::string> names = listSubdirectories(target);
+    std::vector<std::string> names = listing_.subdirectories(target);
 
     const bool changed = CompareStringOrdinal(widen(target).c_str(), -1, widen(rows_.path).c_str(), -1,
                                               TRUE)
@@ -235,11 +237,12 @@ void Win32DirListBox::fill()
     InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
-Win32DriveListBox::Win32DriveListBox(const ControlRow& row, ControlCore* parent, HWND parentWindow)
-    : Win32Control(row, parent)
+Win32DriveListBox::Win32DriveListBox(const ControlRow& row, ControlCore* parent, HWND parentWindow,
+                   const FolderListing& listing)
+    : Win32Control(row, parent), listing_(listing)
 {
     create(parentWindow, L"COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, L"");
-    for (const std::string& root : logicalDrives()) {
+    for (const std::string& root : listing_.drives()) {
         entries_.push_back(entryOf(root));
         SendMessageW(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(entries_.back()).c_str()));
     }

@@ -2,11 +2,12 @@
 #pragma once
 
 // The file, directory and drive lists as native list and combo boxes over
-// the Win32 listings.
+// the folder listing they are given (the Win32 one, Win32FolderListing).
 
 #include <vector>
 
 #include "platform/dir_rows.h"
+#include "platform/folder_listing.h"
 #include "platform/win32/win32_control_core.h"
 
 namespace tapisto::win32 {
@@ -14,7 +15,7 @@ namespace tapisto::win32 {
 // Starts with no folder (empty path, no entries) and the pattern "*".
 class Win32FileListBox : public Win32Control<FileListBox> {
 public:
-    Win32FileListBox(const ControlRow& row, ControlCore* parent, HWND parentWindow);
+    Win32FileListBox(const ControlRow& row, ControlCore* parent, HWND parentWindow, const FolderListing& listing);
 
     // Lists first: a folder that cannot be listed throws and changes nothing.
     void setPath(const std::string& path) override;
@@ -33,6 +34,7 @@ public:
 private:
     void fill(std::vector<std::string> names);
 
+    const FolderListing& listing_;
     std::string path_;
     std::string pattern_ = "*";
     std::vector<std::string> names_;
@@ -43,7 +45,7 @@ private:
 // directory, then its subdirectories. Starts on the current directory.
 class Win32DirListBox : public Win32Control<DirListBox> {
 public:
-    Win32DirListBox(const ControlRow& row, ControlCore* parent, HWND parentWindow);
+    Win32DirListBox(const ControlRow& row, ControlCore* parent, HWND parentWindow, const FolderListing& listing);
 
     // A drive's entry ("c: [label]") opens that drive's current directory.
     // Setting the open directory again relists it but runs no handler.
@@ -60,6 +62,7 @@ private:
     bool open(const std::string& path);
     void fill();
 
+    const FolderListing& listing_;
     DirRows rows_;
     std::function<void()> handler_;
 };
@@ -68,7 +71,7 @@ private:
 // its label: "c: [SYSTEM]". Starts on the current directory's drive.
 class Win32DriveListBox : public Win32Control<DriveListBox> {
 public:
-    Win32DriveListBox(const ControlRow& row, ControlCore* parent, HWND parentWindow);
+    Win32DriveListBox(const ControlRow& row, ControlCore* parent, HWND parentWindow, const FolderListing& listing);
 
     // Selects the drive whose letter `path` starts with ("D:\x" selects d:);
     // a path without a drive letter changes nothing.
@@ -87,6 +90,7 @@ public:
 private:
     bool select(int index);
 
+    const FolderListing& listing_;
     std::vector<std::string> entries_;
     int selected_ = -1;
     std::function<void()> handler_;

@@ -74,7 +74,8 @@ private:
 
 }  // namespace
 
-Win32Toolkit::Win32Toolkit()
+Win32Toolkit::Win32Toolkit(const FolderListing& listing)
+    : listing_(listing)
 {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
@@ -83,7 +84,7 @@ Win32Toolkit::Win32Toolkit()
 
 std::unique_ptr<Window> Win32Toolkit::makeWindow(const WindowTraits& traits)
 {
-    return std::make_unique<win32::Win32Window>(traits);
+    return std::make_unique<win32::Win32Window>(traits, listing_);
 }
 
 std::unique_ptr<Timer> Win32Toolkit::makeTimer()

@@ -50,8 +50,8 @@ ControlCore* coreOf(Control* control)
 
 }  // namespace
 
-Win32Window::Win32Window(const WindowTraits& traits)
-    : kind_(traits.kind)
+Win32Window::Win32Window(const WindowTraits& traits, const FolderListing& listing)
+    : listing_(listing), kind_(traits.kind)
 {
     registerWindowClass();
     if (traits.owner)
@@ -188,12 +188,12 @@ void Win32Window::setTabOrder(const std::vector<Control*>& order)
     }
 }
 
-template <typename T>
-T& Win32Window::add(const ControlRow& row, Control* parent)
+template <typename T, typename... Args>
+T& Win32Window::add(const ControlRow& row, Control* parent, Args&&... args)
 {
     ControlCore* parentCore = coreOf(parent);
     HWND parentWindow = parentCore ? parentCore->hwnd() : hwnd_;
-    auto control = std::make_unique<T>(row, parentCore, parentWindow);
+    auto control = std::make_unique<T>(row, parentCore, parentWindow, std::forward<Args>(args)...);
     T& made = *control;
     controls_.push_back(std::move(control));
     return made;
@@ -209,9 +209,9 @@ CheckBox& Win32Window::addCheckBox(const ControlRow& r, Control* p) { return add
 Line& Win32Window::addLine(const ControlRow& r, Control* p) { return add<Win32Line>(r, p); }
 PictureBox& Win32Window::addPictureBox(const ControlRow& r, Control* p) { return add<Win32PictureBox>(r, p); }
 GaugePanel& Win32Window::addGaugePanel(const ControlRow& r, Control* p) { return add<Win32GaugePanel>(r, p); }
-FileListBox& Win32Window::addFileListBox(const ControlRow& r, Control* p) { return add<Win32FileListBox>(r, p); }
-DirListBox& Win32Window::addDirListBox(const ControlRow& r, Control* p) { return add<Win32DirListBox>(r, p); }
-DriveListBox& Win32Window::addDriveListBox(const ControlRow& r, Control* p) { return add<Win32DriveListBox>(r, p); }
+FileListBox& Win32Window::addFileListBox(const ControlRow& r, Control* p) { return add<Win32FileListBox>(r, p, listing_); }
+DirListBox& Win32Window::addDirListBox(const ControlRow& r, Control* p) { return add<Win32DirListBox>(r, p, listing_); }
+DriveListBox& Win32Window::addDriveListBox(const ControlRow& r, Control* p) { return add<Win32DriveListBox>(r, p, listing_); }
 
 LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam)
 {

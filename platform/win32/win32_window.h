@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/folder_listing.h"
 #include "platform/toolkit/window.h"
 #include "platform/win32/win32_control_core.h"
 
@@ -11,10 +12,11 @@ namespace tapisto::win32 {
 
 // A top-level tool window: small title, thin fixed frame, no control box,
 // no task-bar button (WS_EX_TOOLWINDOW); a modal one is owned by its owner
-// and disables it while shown.
+// and disables it while shown. Its list controls read folders through
+// `listing`.
 class Win32Window : public Window {
 public:
-    explicit Win32Window(const WindowTraits& traits);
+    Win32Window(const WindowTraits& traits, const FolderListing& listing);
     ~Win32Window() override;
 
     WindowHandle handle() override { return reinterpret_cast<WindowHandle>(hwnd_); }
@@ -55,9 +57,10 @@ public:
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
-    template <typename T>
-    T& add(const ControlRow& row, Control* parent);
+    template <typename T, typename... Args>
+    T& add(const ControlRow& row, Control* parent, Args&&... args);
 
+    const FolderListing& listing_;
     HWND hwnd_ = nullptr;
     HWND owner_ = nullptr;
     WindowKind kind_;

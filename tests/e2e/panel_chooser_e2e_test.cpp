@@ -27,6 +27,7 @@
 #include "platform/qt/dir_list_box.h"
 #include "platform/qt/file_list_box.h"
 #include "platform/qt/fonts.h"
+#include "tests/qt/test_listing.h"
 #include "e2e_support.h"
 #include "x11_probe.h"
 
@@ -83,7 +84,7 @@ protected:
     void mirrorDir1(const QString& folder)
     {
         if (!dir1) {
-            dir1 = std::make_unique<tapisto::QtDirListBox>();
+            dir1 = std::make_unique<tapisto::QtDirListBox>(tapisto::test::listing());
             dir1->setFont(chooserFont("ＭＳ Ｐゴシック", 9));
             dir1->resize(px(2172), px(1656));
             lay(*dir1);
@@ -109,7 +110,7 @@ protected:
     // The centre of File1's row `row` with `folder` listed, and that row's name.
     std::pair<QPoint, QString> fileRow(const QString& folder, int row)
     {
-        tapisto::QtFileListBox list;
+        tapisto::QtFileListBox list(tapisto::test::listing());
         list.setFont(chooserFont("System", 13.2));
         list.resize(px(2172), px(2400));
         list.setPattern("*.bmp");

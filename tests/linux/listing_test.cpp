@@ -107,5 +107,18 @@ TEST(ListingErrors, ErrnoValuesMapToErrorNumbers)
         EXPECT_EQ(listingErrorNumber(err), number) << strerror(err);
 }
 
+TEST(AbsoluteCleanPath, CleansAsQDirCleanPath)
+{
+    for (const char* p : {"/", "//", "/a/b", "/a//b/", "/a/./b/.", "/a/b/../c", "/a/../b/..",
+                          "/a/.b/..c"})
+        EXPECT_EQ(absoluteCleanPath(p), QDir::cleanPath(p).toStdString()) << p;
+}
+
+TEST(AbsoluteCleanPath, StopsAtTheRootWhereQDirKeepsDotDot)
+{
+    for (const char* p : {"/..", "/a/../..", "/a/b/../../../c/.."})
+        EXPECT_EQ(absoluteCleanPath(p), "/") << p;
+}
+
 }  // namespace
 }  // namespace tapisto

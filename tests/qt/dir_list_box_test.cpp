@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "platform/qt/dir_list_box.h"
+#include "platform/linux/listing/dir_listing.h"
 #include "platform/numbered_error.h"
 #include "tests/linux/test_support.h"
+#include "tests/qt/test_listing.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,7 +48,7 @@ protected:
     QTemporaryDir tmp;
     std::string base;  // the temporary directory, as the list shows it
     std::string top;
-    QtDirListBox box;
+    QtDirListBox box{test::listing()};
     std::vector<std::string> seenPaths;  // path() inside each handler run
     std::vector<int> seenIndexes;        // listIndex() inside each handler run
 
@@ -165,19 +167,6 @@ TEST_F(DirListBoxTest, TheRootHasNoAncestors)
     EXPECT_EQ(box.listIndex(), -1);
     for (int i = 0; i < box.listCount(); ++i)
         EXPECT_NE(box.list(i).rfind("/.", 0), 0u) << box.list(i);
-}
-
-TEST(AbsoluteCleanPath, CleansAsQDirCleanPath)
-{
-    for (const char* p : {"/", "//", "/a/b", "/a//b/", "/a/./b/.", "/a/b/../c", "/a/../b/..",
-                          "/a/.b/..c"})
-        EXPECT_EQ(absoluteCleanPath(p), QDir::cleanPath(p).toStdString()) << p;
-}
-
-TEST(AbsoluteCleanPath, StopsAtTheRootWhereQDirKeepsDotDot)
-{
-    for (const char* p : {"/..", "/a/../..", "/a/b/../../../c/.."})
-        EXPECT_EQ(absoluteCleanPath(p), "/") << p;
 }
 
 TEST_F(DirListBoxTest, RelativeAndUncleanPathsOpenTheCleanAbsoluteDirectory)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/qt/drive_list_box.h"
+#include "tests/qt/test_listing.h"
 
 #include <QApplication>
 #include <QDir>
@@ -47,7 +48,7 @@ TEST(QtDriveListBox, RootsAreCleanedDeduplicatedWithTheRootFirst)
         {{"", "relative", "/a/../b"}, {"/", "/b"}},
     };
     for (const Case& c : cases) {
-        QtDriveListBox box(c.given);
+        QtDriveListBox box(test::listing(), c.given);
         EXPECT_EQ(entries(box), c.listed);
         EXPECT_EQ(shownTexts(box), c.listed);
     }
@@ -55,7 +56,7 @@ TEST(QtDriveListBox, RootsAreCleanedDeduplicatedWithTheRootFirst)
 
 TEST(QtDriveListBox, TheMountedVolumesStartWithTheRootAndHoldTheCurrentDirectory)
 {
-    QtDriveListBox box;
+    QtDriveListBox box{test::listing()};
     const Names listed = entries(box);
     ASSERT_FALSE(listed.empty());
     EXPECT_EQ(listed.front(), "/");
@@ -67,7 +68,7 @@ TEST(QtDriveListBox, TheMountedVolumesStartWithTheRootAndHoldTheCurrentDirectory
 
 class DriveListBoxTest : public ::testing::Test {
 protected:
-    QtDriveListBox box{Names{"/media/usb2", "/media", "/media/usb", "/home/me/mnt"}};
+    QtDriveListBox box{test::listing(), Names{"/media/usb2", "/media", "/media/usb", "/home/me/mnt"}};
     Names seenDrives;        // drive() inside each handler run
     std::vector<int> seenIndexes;  // listIndex() inside each handler run
 

@@ -2,6 +2,7 @@
 #include "platform/qt/file_list_box.h"
 #include "platform/numbered_error.h"
 #include "tests/linux/listing_fixture.h"
+#include "tests/qt/test_listing.h"
 
 #include <QApplication>
 
@@ -33,7 +34,7 @@ protected:
     }
 
     QApplication& app = test::app();  // before any widget
-    QtFileListBox box;
+    QtFileListBox box{test::listing()};
     const Names bitmaps = {"A.BMP", "a.bmp", "b.bmp", "c.Bmp", "link.bmp", "Zeta.bmp"};
 };
 

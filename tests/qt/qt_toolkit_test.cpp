@@ -17,6 +17,7 @@
 #include "platform/qt/qt_toolkit.h"
 #include "platform/qt/qt_window.h"
 #include "tests/doubles/platform_doubles.h"
+#include "tests/qt/test_listing.h"
 #include "ui/common/controls_builder.h"
 
 namespace tapisto {
@@ -37,7 +38,7 @@ const std::array<ControlRow, 8> kTable{{
 
 struct Built {
     testing::FakeScreen screen;
-    QtToolkit toolkit;
+    QtToolkit toolkit{test::listing()};
     std::unique_ptr<Window> window = toolkit.makeWindow({"Form1", "Tapisto", WindowKind::Tool, nullptr, true});
     Controls controls = buildControls(*window, kTable, screen);
     QWidget* widget = QtToolkit::widgetOf(*window);
@@ -238,7 +239,7 @@ TEST(QtToolkit, AModalWindowRunsItsActivationAndReturnsOnceHidden)
 
 TEST(QtToolkit, TimerTicksWhileEnabled)
 {
-    QtToolkit toolkit;
+    QtToolkit toolkit{test::listing()};
     auto timer = toolkit.makeTimer();
     int ticks = 0;
     timer->onTimer([&] { ++ticks; });

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/numbered_error.h"
 #include "platform/win32/win32_errors.h"
+#include "platform/win32/win32_folder_listing.h"
 #include "platform/win32/win32_listing.h"
 
 #include "win32_test_support.h"
@@ -167,6 +168,20 @@ TEST(Drives, AreTheLogicalDrivesWithTheSystemDriveAmongThem)
     GetWindowsDirectoryW(windows, MAX_PATH);
     const std::string systemDrive = narrow(windows).substr(0, 3);
     EXPECT_NE(std::find(drives.begin(), drives.end(), systemDrive), drives.end()) << systemDrive;
+}
+
+// What a toolkit's list controls would read through the interface: the same
+// folders, the same error numbers, and the folder's drive among the drives.
+TEST_F(ListingTest, TheFolderListingReadsAsTheListingFunctions)
+{
+    const Win32FolderListing windowsListing;
+    const FolderListing& listing = windowsListing;
+    EXPECT_EQ(listing.matchingFiles(dir.path(), "*.bmp"), listMatchingFiles(dir.path(), "*.bmp"));
+    EXPECT_EQ(listing.subdirectories(dir.path()), (Names{"Another", "sub", "x.bmp", "フォルダ"}));
+    EXPECT_EQ(errorNumberOf([&] { listing.subdirectories(dir / "missing"); }), error::PathNotFound);
+    const Names drives = listing.drives();
+    const std::string root = rootOf(listing.fullPath(dir.path()));
+    EXPECT_NE(std::find(drives.begin(), drives.end(), root), drives.end()) << root;
 }
 
 }  // namespace

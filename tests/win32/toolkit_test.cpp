@@ -5,6 +5,7 @@
 #include "platform/numbered_error.h"
 #include "platform/win32/win32_controls.h"
 #include "platform/win32/win32_event_loop.h"
+#include "platform/win32/win32_folder_listing.h"
 #include "platform/win32/win32_list_controls.h"
 #include "platform/win32/win32_listing.h"
 #include "platform/win32/win32_locale_format.h"
@@ -48,7 +49,8 @@ LONG_PTR styleOf(HWND h)
 
 class ToolkitTest : public ::testing::Test {
 protected:
-    Win32Toolkit toolkit;
+    Win32FolderListing listing;
+    Win32Toolkit toolkit{listing};
     Win32WindowSystem windows;
     std::unique_ptr<Window> form = toolkit.makeWindow({"Form1", "Tapisto", WindowKind::Tool, nullptr, true});
     HWND hwnd() { return reinterpret_cast<HWND>(form->handle()); }

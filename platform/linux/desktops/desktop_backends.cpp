@@ -2,7 +2,7 @@
 #include "platform/linux/desktops/desktop_backend.h"
 
 #include "platform/linux/desktops/gio_settings.h"
-#include "platform/linux/desktops/process_runner.h"
+#include "platform/linux/desktops/detached_process.h"
 #include "platform/linux/image/image_file.h"
 
 #include <QDBusConnection>

@@ -5,14 +5,17 @@
 #include "platform/wildcard.h"
 
 #include <QFile>
+#include <QStorageInfo>
 #include <QString>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <dirent.h>
 #include <memory>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tapisto {
 
@@ -154,6 +157,46 @@ std::vector<std::string> listMatchingFiles(const std::string& folder, const std:
 std::vector<std::string> listSubdirectories(const std::string& folder)
 {
     return listEntries(folder, S_IFDIR, DT_DIR, [](const std::u32string&) { return true; });
+}
+
+std::string absoluteCleanPath(const std::string& path)
+{
+    std::string full = path;
+    if (full.empty() || full.front() != '/') {
+        std::unique_ptr<char, decltype(&std::free)> cwd(getcwd(nullptr, 0), &std::free);
+        if (!cwd)
+            throw NumberedError(listingErrorNumber(errno), path);
+        full = std::string(cwd.get()) + "/" + full;
+    }
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= full.size()) {
+        size_t end = full.find('/', start);
+        if (end == std::string::npos)
+            end = full.size();
+        std::string part = full.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(std::move(part));
+        }
+        start = end + 1;
+    }
+    std::string out;
+    for (const std::string& p : parts)
+        out += "/" + p;
+    return out.empty() ? "/" : out;
+}
+
+std::vector<std::string> mountedRoots()
+{
+    std::vector<std::string> roots;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        if (volume.isValid() && volume.isReady())
+            roots.push_back(QFile::encodeName(volume.rootPath()).toStdString());
+    }
+    return roots;
 }
 
 }  // namespace tapisto

@@ -25,4 +25,13 @@ bool wildcardMatches(const std::string& pattern, const std::string& name);
 // are left out. Throws NumberedError when the folder cannot be read.
 std::vector<std::string> listSubdirectories(const std::string& folder);
 
+// `path` made absolute against the current directory and cleaned as
+// QDir::cleanPath does ("//", "." and ".." resolved, no trailing "/"), kept
+// as bytes so that names that are not valid UTF-8 survive. Throws
+// NumberedError when a relative path meets an unreadable current directory.
+std::string absoluteCleanPath(const std::string& path);
+
+// The roots of the valid, ready volumes of QStorageInfo::mountedVolumes().
+std::vector<std::string> mountedRoots();
+
 }  // namespace tapisto

@@ -2,7 +2,8 @@
 #pragma once
 
 #include "platform/linux/desktops/desktop_backend.h"
-#include "platform/linux/desktops/process_runner.h"
+#include "platform/linux/desktops/detached_process.h"
+#include "tests/linux/desktops/run_process.h"
 
 #include <QBuffer>
 #include <QDBusConnection>

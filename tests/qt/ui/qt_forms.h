@@ -9,6 +9,7 @@
 
 #include "platform/qt/qt_locale_format.h"
 #include "platform/qt/qt_toolkit.h"
+#include "tests/qt/test_listing.h"
 #include "ui/folder_chooser/form2.h"
 #include "ui/main_window/form1.h"
 
@@ -17,7 +18,7 @@ namespace tapisto::testing {
 // What the window needs from the Qt side, made before it.
 struct QtUiParts {
     explicit QtUiParts(WindowSystem& windows) : ui{toolkit, windows, locale} {}
-    QtToolkit toolkit;
+    QtToolkit toolkit{test::listing()};
     QtLocaleFormat locale;
     UiPlatform ui;
 };

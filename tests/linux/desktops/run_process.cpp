@@ -1,17 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "platform/linux/desktops/process_runner.h"
-
-#include <QCoreApplication>
-#include <QSocketNotifier>
-#include <QThread>
+#include "tests/linux/desktops/run_process.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -131,8 +123,8 @@ void recordStatus(int status, ProcessResult& r)
 }
 
 // Children that ended (or were killed) but could not be reaped in time: a
-// process stuck in the kernel dies only when it leaves it. Reaped whenever
-// the runner is used again, or by the event loop as they end.
+// process stuck in the kernel dies only when it leaves it. Reaped at the
+// next run.
 std::vector<pid_t>& leftovers()
 {
     static std::vector<pid_t> pids;
@@ -174,88 +166,6 @@ bool reapWithin(pid_t pid, int pidFd, std::chrono::milliseconds bound, int* stat
     leftovers().push_back(pid);
     return false;
 }
-
-int sendSignal(int pidFd, int sig)
-{
-#ifdef SYS_pidfd_send_signal
-    return static_cast<int>(::syscall(SYS_pidfd_send_signal, pidFd, sig, nullptr, 0));
-#else
-    (void)pidFd;
-    (void)sig;
-    errno = ENOSYS;
-    return -1;
-#endif
-}
-
-// Whether the process with `id`'s pid is `id` itself, alive.
-bool sameAndAlive(const ProcessIdentity& id)
-{
-    const unsigned long long start = processStartTime(id.pid);
-    if (start == 0 || start != id.startTime)
-        return false;
-    // Not our child and already ended but not yet reaped by its parent.
-    std::ifstream in("/proc/" + std::to_string(id.pid) + "/stat");
-    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
-}
-
-// A handle on the very process `id` names: once it is open and the process
-// behind it proved to be `id`, signals through it reach that process or
-// none, even if its pid is reused meanwhile.
-class Handle {
-public:
-    explicit Handle(const ProcessIdentity& id) : id_(id)
-    {
-        if (!id.valid())
-            return;
-        fd_.fd = openPidFd(id.pid);
-        // Checked after the handle is open: a pid reused before that shows
-        // another start time, one reused after does not matter.
-        alive_ = sameAndAlive(id);
-    }
-    bool alive() const { return alive_; }
-    int fd() const { return fd_.fd; }
-
-    // Sends `sig` when the process is still `id`.
-    void signal(int sig)
-    {
-        if (!alive_)
-            return;
-        if (fd_.fd >= 0) {
-            sendSignal(fd_.fd, sig);
-            return;
-        }
-        // No pidfd (a kernel before 5.3): the look just before is all there is.
-        if (sameAndAlive(id_))
-            ::kill(id_.pid, sig);
-    }
-
-    // Whether it has ended, looking for at most `wait`.
-    bool endedWithin(std::chrono::milliseconds wait)
-    {
-        const auto deadline = Clock::now() + wait;
-        for (;;) {
-            if (!isRunning(id_))
-                return true;
-            const auto now = Clock::now();
-            if (now >= deadline)
-                return false;
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
-            if (fd_.fd >= 0) {
-                pollfd p{fd_.fd, POLLIN, 0};
-                ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 20)));
-            } else {
-                ::usleep(static_cast<useconds_t>(std::min<long long>(left, 5)) * 1000);
-            }
-        }
-    }
-
-private:
-    ProcessIdentity id_;
-    Fd fd_;
-    bool alive_ = false;
-};
 
 }  // namespace
 
@@ -347,100 +257,6 @@ ProcessResult runProcess(const std::vector<std::string>& argv, std::chrono::mill
         drain(errRead.fd, r.err);
     recordStatus(status, r);
     return r;
-}
-
-unsigned long long processStartTime(pid_t pid)
-{
-    if (pid <= 0)
-        return 0;
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // The command name may hold spaces and parentheses: count from its end.
-    const auto close = stat.rfind(')');
-    if (close == std::string::npos)
-        return 0;
-    std::istringstream fields(stat.substr(close + 1));
-    std::string field;
-    // Fields after the name start at 3 (state); the start time is field 22.
-    for (int i = 3; i <= 22; ++i) {
-        if (!(fields >> field))
-            return 0;
-    }
-    try {
-        return std::stoull(field);
-    } catch (...) {
-        return 0;
-    }
-}
-
-ProcessIdentity startDetached(const std::vector<std::string>& argv)
-{
-    ProcessIdentity id;
-    if (argv.empty() || argv[0].empty())
-        return id;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    // A session of its own: no terminal or group of ours reaches it.
-    const pid_t pid = spawn(argv, actions, POSIX_SPAWN_SETSID);
-    if (pid < 0)
-        return id;
-    id.pid = pid;
-    id.startTime = processStartTime(pid);
-    return id;
-}
-
-bool isRunning(const ProcessIdentity& id)
-{
-    if (!id.valid())
-        return false;
-    int status = 0;
-    // Ours and ended: reap it so it is not counted as alive (a zombie).
-    const pid_t w = ::waitpid(id.pid, &status, WNOHANG);
-    if (w == id.pid)
-        return false;
-    return sameAndAlive(id);
-}
-
-void endProcess(const ProcessIdentity& id, std::chrono::milliseconds grace)
-{
-    reapLeftovers();
-    Handle process(id);
-    if (!process.alive() || !isRunning(id))
-        return;
-    process.signal(SIGTERM);
-    if (process.endedWithin(grace))
-        return;
-    process.signal(SIGKILL);
-    // A child of ours is reaped now that SIGKILL cannot be ignored, within a
-    // bound; another's is its parent's to reap.
-    int status = 0;
-    reapWithin(id.pid, process.fd(), kReapBound, &status);
-}
-
-void reapWhenEnded(const ProcessIdentity& id)
-{
-    reapLeftovers();
-    if (!id.valid())
-        return;
-    QCoreApplication* app = QCoreApplication::instance();
-    const int fd = app && QThread::currentThread() == app->thread() ? openPidFd(id.pid) : -1;
-    if (fd < 0) {
-        leftovers().push_back(id.pid);
-        return;
-    }
-    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, app);
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, fd, pid = id.pid] {
-        int status = 0;
-        const pid_t w = ::waitpid(pid, &status, WNOHANG);
-        if (w == 0)
-            return;  // ended, but a tracer holds its status back for now
-        notifier->setEnabled(false);
-        notifier->deleteLater();
-        ::close(fd);
-    });
 }
 
 }  // namespace tapisto

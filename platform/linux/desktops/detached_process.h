@@ -9,28 +9,10 @@
 
 namespace tapisto {
 
-// What a finished (or stopped) program left behind.
-struct ProcessResult {
-    bool started = false;   // the program was found and began
-    bool timedOut = false;  // it overran its time and was killed
-    bool exited = false;    // it ended by itself (not by a signal)
-    int exitCode = -1;      // when `exited`
-    std::string out;        // what it wrote, each capped at outputLimit
-    std::string err;
-
-    bool succeeded() const { return started && !timedOut && exited && exitCode == 0; }
-};
-
-// Runs argv[0] (looked up on PATH) with exactly these arguments, no shell in
-// between, stdin from /dev/null. Gives up after `timeout`: the program and
-// anything it started in its process group are killed, so a hung tool never
-// holds us longer than that.
-ProcessResult runProcess(const std::vector<std::string>& argv, std::chrono::milliseconds timeout);
-
-inline constexpr std::size_t outputLimit = 1 << 20;
-
-// A program left running on its own, in its own session with its standard
-// streams on /dev/null, so it outlives us when we end first.
+// A program left running on its own, as the wallpaper client swaybg is: in
+// its own session, its standard streams on /dev/null and none of our signal
+// set-up inherited, so it outlives us when we end first. What we keep of it
+// tells it apart from a later process that reuses its pid.
 struct ProcessIdentity {
     pid_t pid = -1;
     unsigned long long startTime = 0;  // from /proc: tells a reused pid apart
@@ -53,8 +35,8 @@ bool isRunning(const ProcessIdentity& id);
 void endProcess(const ProcessIdentity& id, std::chrono::milliseconds grace);
 
 // Reaps `id`, a child started by startDetached(), as soon as it ends: from
-// the event loop when this thread runs the application's, else at the
-// runner's next use.
+// the event loop when this thread runs the application's, else at the next
+// call of endProcess() or reapWhenEnded().
 void reapWhenEnded(const ProcessIdentity& id);
 
 // The start time /proc gives for `pid`, 0 when there is no such process.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "qt_cursor.h"
+#include "platform/linux/x11/x11_cursor.h"
 
 #include <cstdlib>
 #include <memory>
@@ -11,7 +11,7 @@
 
 namespace tapisto {
 
-bool QtCursor::GetCursorPos(POINT& point)
+bool X11Cursor::GetCursorPos(POINT& point)
 {
     const QPoint p = QCursor::pos();
     point.x = p.x();
@@ -19,7 +19,7 @@ bool QtCursor::GetCursorPos(POINT& point)
     return true;
 }
 
-bool QtCursor::leftButtonHeld()
+bool X11Cursor::leftButtonHeld()
 {
     // Ask the X server: a release that went to another client never reaches
     // Qt's own button state.

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "core/module1.h"
+#include "platform/system_random.h"
+#include "platform/win32/registry_settings_store.h"
+#include "platform/win32/win32_clock.h"
+#include "platform/win32/win32_cursor.h"
+#include "platform/win32/win32_desktop.h"
+#include "platform/win32/win32_event_loop.h"
+#include "platform/win32/win32_message_box.h"
+#include "platform/win32/win32_process_end.h"
+#include "platform/win32/win32_program_folder.h"
+#include "platform/win32/win32_screen_metrics.h"
+#include "platform/win32/win32_system_info.h"
+
+namespace tapisto {
+
+// The services Module1 and the handlers use, as the Windows program
+// provides them, one member per reference of Platform and in its order (the
+// Linux program's LinuxServices is the same list).
+struct Win32Services {
+    Win32Services() = default;
+    Win32Services(const Win32Services&) = delete;
+    Win32Services& operator=(const Win32Services&) = delete;
+
+    RegistrySettingsStore store;
+    Win32Clock clock;
+    SystemRandom random;
+    Win32MessageBox messageBox;
+    Win32ProcessEnd end;
+    Win32ProgramFolder programFolder;
+    Win32ScreenMetrics screen;
+    Win32Desktop desktop;
+    Win32SystemInfo systemInfo;
+    Win32Cursor cursor;
+    Win32EventLoop events;
+    Platform platform{store,  clock,   random,     messageBox, end,   programFolder,
+                      screen, desktop, systemInfo, cursor,     events};
+};
+
+}  // namespace tapisto

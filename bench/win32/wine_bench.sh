@@ -1,0 +1,178 @@
+#!/bin/bash
+# SPDX-License-Identifier: MIT
+# tapisto.exe under wine 8, side by side with minimal Win32 C programs, in
+# one wine prefix with a 1920 x 1080 virtual desktop on a private Xvfb:
+#  - process start to the wallpaper set (the SystemParametersInfoW call
+#    returning), against set_wallpaper_min.exe setting the same bitmap,
+#    interleaved, median of N; beside them a bare window's start to shown;
+#  - CPU over an idle minute in timed mode, % of one core, beside a bare
+#    window that puts the time in its caption each second;
+#  - the working set 2 s after the first change, against bare_window.exe
+#    (as many controls, the same manifest) shown and idle;
+#  - the sizes of the exe, the zip and the MSI.
+# Absolute times under wine say little; the ratios are the claim.
+# Usage: bench/win32/wine_bench.sh [-i IDLE_SECONDS] [-n RUNS]   (after
+# scripts/build-windows.sh)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$here/../..
+build=$root/build-win
+idle=60
+runs=11
+while getopts i:n: opt; do
+  case $opt in
+    i) idle=$OPTARG ;;
+    n) runs=$OPTARG ;;
+    *) sed -n '2,16p' "$0" >&2; exit 2 ;;
+  esac
+done
+
+if [ "${TAPISTO_BENCH_INNER:-}" != 1 ]; then
+  export TAPISTO_BENCH_INNER=1 TAPISTO_WINE_TEMPLATE=$build/wine-template
+  exec "$root/tests/run_with_xvfb.sh" --screen 1920x1080x24 \
+    "$root/tests/win32/run_with_wine.sh" --display --exec "$0" -i "$idle" -n "$runs"
+fi
+
+work=$(mktemp -d)
+trap '"$WINESERVER" -k 2>/dev/null; rm -rf "$work"' EXIT
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-};winemenubuilder.exe=d"
+export HOME=$work/home
+mkdir -p "$HOME" "$work/app" "$work/min"
+# The program's first run uses its own folder: one bitmap there, the same
+# 1920 x 1080 24-bit one the reference sets.
+cp "$build/app/win32/tapisto.exe" "$work/app/"
+cp "$build/app/win32/Tapisto-sea.bmp" "$work/app/sea.bmp"
+cp "$build/bench/win32/set_wallpaper_min.exe" "$build/bench/win32/bare_window.exe" "$work/min/"
+winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
+
+"$WINESERVER" -p  # one server for every run, as on a running Windows
+reg() { "$WINE" reg add "$@" /f >/dev/null; }
+# Every program in one virtual desktop, so that a wallpaper is drawn.
+reg 'HKCU\Software\Wine\Explorer' /v Desktop /d Bench
+reg 'HKCU\Software\Wine\Explorer\Desktops' /v Bench /d 1920x1080
+# Wine traces these two calls only, with a time stamp: the moment the
+# wallpaper call returns, and the moment a window is shown.
+reg 'HKCU\Software\Wine\Debug' /v RelayInclude /d 'user32.SystemParametersInfoW;user32.ShowWindow'
+"$WINE" cmd /c exit
+
+ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+rss() { awk '/VmRSS/ { print $2 }' "/proc/$1/status"; }
+median() { sort -n | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
+us() { local t=${1/./}; echo $((10#$t)); }
+
+# launch WHAT EXE ARGS...: starts EXE under wine and waits for the moment
+# WHAT ("wallpaper": SPI_SETDESKWALLPAPER returned; "shown": ShowWindow
+# returned); sets pid and ms (from the start to that moment).
+launch() {
+  local what=$1 fifo=$work/trace line tid=
+  shift
+  rm -f "$fifo"
+  mkfifo "$fifo"
+  local start=$EPOCHREALTIME
+  WINEDEBUG=+timestamp,+relay "$WINE" "$@" 2>"$fifo" >/dev/null &
+  pid=$!
+  exec 3<"$fifo"
+  ms=
+  while IFS= read -r -t 30 line <&3; do
+    case $what,$line in
+      wallpaper,*"Call user32.SystemParametersInfoW(00000014,"*)
+        tid=${line#*:}
+        tid=${tid%%:*} ;;
+      shown,*"Call user32.ShowWindow("*)
+        [ -z "$tid" ] && { tid=${line#*:}; tid=${tid%%:*}; } ;;
+      *"Ret  user32."*)
+        local t=${line#*:}
+        t=${t%%:*}
+        if [ -n "$tid" ] && [ "$t" = "$tid" ]; then
+          ms=$(( ($(us "$EPOCHREALTIME") - $(us "$start")) / 1000 ))
+          break
+        fi ;;
+    esac
+  done
+  # Keep reading, so that the program never blocks on a full pipe.
+  cat <&3 >/dev/null &
+  exec 3<&-
+  [ -n "$ms" ] || { echo "wine_bench: $* never reached '$what'" >&2; exit 1; }
+}
+stop() {
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+app=$(winpath "$work/app/tapisto.exe")
+min=$(winpath "$work/min/set_wallpaper_min.exe")
+bmp=$(winpath "$work/app/sea.bmp")
+
+# The bare window first: it keeps the virtual desktop up between the runs
+# (wine ends a desktop that nothing uses), so that no run pays its start.
+launch shown "$(winpath "$work/min/bare_window.exe")"
+bare_pid=$pid
+
+# Start to the wallpaper set, interleaved; a first run of each warms the
+# file cache.
+# Beside them, a second bare window's start to shown: what a window with
+# these controls costs before it can do anything.
+ours=() theirs=() shown=()
+for i in $(seq 0 "$runs"); do
+  launch wallpaper "$app"
+  [ "$i" -gt 0 ] && ours+=("$ms")
+  stop
+  launch wallpaper "$min" "$bmp"
+  [ "$i" -gt 0 ] && theirs+=("$ms")
+  wait "$pid" 2>/dev/null || true
+  launch shown "$(winpath "$work/min/bare_window.exe")"
+  [ "$i" -gt 0 ] && shown+=("$ms")
+  stop
+done
+m_ours=$(printf '%s\n' "${ours[@]}" | median)
+m_theirs=$(printf '%s\n' "${theirs[@]}" | median)
+m_shown=$(printf '%s\n' "${shown[@]}" | median)
+
+# The working set 2 s after the first change, beside the bare window's.
+launch wallpaper "$app"
+app_pid=$pid
+sleep 2
+ws_app=$(rss "$app_pid")
+ws_bare=$(rss "$bare_pid")
+pid=$bare_pid stop
+
+# Idle in timed mode (a first run's default: every 10 minutes), beside a
+# bare window whose timer puts the time in its caption each second: the
+# program and the reference each alone, and the wine server, which carries
+# both timers and draws nothing.
+launch shown "$(winpath "$work/min/bare_window.exe")" clock
+clock_pid=$pid
+server=
+for p in $(pgrep -u "$(id -u)" -x 'wineserver(64)?' 2>/dev/null); do
+  [ "$(tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -c "^WINEPREFIX=$WINEPREFIX\$")" = 1 ] && server=$p
+done
+[ -n "$server" ] || { echo "wine_bench: no wine server for $WINEPREFIX" >&2; exit 1; }
+hz=$(getconf CLK_TCK)
+t0=$(ticks "$app_pid")
+c0=$(ticks "$clock_pid")
+s0=$(ticks "$server")
+start=$EPOCHREALTIME
+sleep "$idle"
+t1=$(ticks "$app_pid")
+c1=$(ticks "$clock_pid")
+s1=$(ticks "$server")
+wall_us=$(( $(us "$EPOCHREALTIME") - $(us "$start") ))
+cpu() { awk -v t="$1" -v hz="$hz" -v us="$wall_us" 'BEGIN { printf "%.3f", 100 * t / hz / (us / 1e6) }'; }
+cpu_app=$(cpu $((t1 - t0)))
+cpu_clock=$(cpu $((c1 - c0)))
+cpu_server=$(cpu $((s1 - s0)))
+pid=$clock_pid stop
+pid=$app_pid stop
+
+size() { stat -c %s "$1"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+echo "wine: $("$WINE" --version 2>/dev/null || echo 8)"
+echo "start to the wallpaper set, median of $runs: tapisto.exe ${m_ours} ms, set_wallpaper_min.exe ${m_theirs} ms, ratio $(ratio "$m_ours" "$m_theirs")"
+echo "  tapisto.exe: ${ours[*]}"
+echo "  set_wallpaper_min.exe: ${theirs[*]}"
+echo "start to shown, median of $runs: bare_window.exe ${m_shown} ms (${shown[*]}); tapisto.exe / bare_window.exe $(ratio "$m_ours" "$m_shown")"
+echo "idle CPU over ${idle} s (timed mode), % of one core: tapisto.exe ${cpu_app}, bare_window.exe with a clock caption ${cpu_clock}, the wine server for both ${cpu_server}"
+echo "working set after the first change: tapisto.exe ${ws_app} kB, bare_window.exe ${ws_bare} kB, ratio $(ratio "$ws_app" "$ws_bare")"
+echo "sizes: tapisto.exe $(size "$build/app/win32/tapisto.exe") B," \
+  "$(basename "$build"/Tapisto-*-windows-x64.zip) $(size "$build"/Tapisto-*-windows-x64.zip) B," \
+  "$(basename "$build"/Tapisto-*-windows-x64.msi) $(size "$build"/Tapisto-*-windows-x64.msi) B"

@@ -1,0 +1,325 @@
+// SPDX-License-Identifier: MIT
+#include "platform/linux/desktops/detached_process.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QThread>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace tapisto {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long a killed child may take to go: one stuck in the kernel (a dead
+// network mount) goes only when it leaves it, and is not waited for longer.
+constexpr std::chrono::milliseconds kReapBound{500};
+
+struct Fd {
+    int fd = -1;
+    Fd() = default;
+    explicit Fd(int f) : fd(f) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { reset(); }
+    void reset()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+};
+
+std::vector<char*> argvPointers(const std::vector<std::string>& argv)
+{
+    std::vector<char*> p;
+    p.reserve(argv.size() + 1);
+    for (const auto& a : argv)
+        p.push_back(const_cast<char*>(a.c_str()));
+    p.push_back(nullptr);
+    return p;
+}
+
+// Signals the child starts with: default dispositions and nothing blocked,
+// whatever this process has set up for itself.
+void resetSignals(posix_spawnattr_t& attr, short& flags)
+{
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attr, &none);
+    sigset_t all;
+    sigfillset(&all);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    flags |= POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+}
+
+int openPidFd(pid_t pid)
+{
+#ifdef SYS_pidfd_open
+    const long fd = ::syscall(SYS_pidfd_open, pid, 0);
+    if (fd >= 0) {
+        ::fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+        return static_cast<int>(fd);
+    }
+#else
+    (void)pid;
+#endif
+    return -1;
+}
+
+// Starts argv[0], looked up on PATH, with `actions` (which it destroys) and
+// the spawn `flags`. -1 when it could not start.
+pid_t spawn(const std::vector<std::string>& argv, posix_spawn_file_actions_t& actions, short flags)
+{
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    resetSignals(attr, flags);
+    posix_spawnattr_setflags(&attr, flags);
+    pid_t pid = -1;
+    auto args = argvPointers(argv);
+    const int rc = ::posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    return rc == 0 ? pid : -1;
+}
+
+// Children that ended (or were killed) but could not be reaped in time: a
+// process stuck in the kernel dies only when it leaves it. Reaped at the
+// next endProcess() or reapWhenEnded(), or by the event loop as they end.
+std::vector<pid_t>& leftovers()
+{
+    static std::vector<pid_t> pids;
+    return pids;
+}
+
+void reapLeftovers()
+{
+    auto& pids = leftovers();
+    std::erase_if(pids, [](pid_t pid) {
+        int status = 0;
+        const pid_t w = ::waitpid(pid, &status, WNOHANG);
+        return w == pid || (w < 0 && errno == ECHILD);
+    });
+}
+
+// Waits at most `bound` for child `pid` to end and reaps it; one that does
+// not end in time is left to reapLeftovers().
+bool reapWithin(pid_t pid, int pidFd, std::chrono::milliseconds bound, int* status)
+{
+    const auto deadline = Clock::now() + bound;
+    for (;;) {
+        const pid_t w = ::waitpid(pid, status, WNOHANG);
+        if (w == pid || (w < 0 && errno == ECHILD))
+            return true;
+        const auto now = Clock::now();
+        if (now >= deadline)
+            break;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
+        if (pidFd >= 0) {
+            pollfd fd{pidFd, POLLIN, 0};
+            // Readable once it has ended; a tracer may still hold the status
+            // back, so the look at waitpid above decides.
+            ::poll(&fd, 1, static_cast<int>(std::min<long long>(left, 20)));
+        } else {
+            ::usleep(static_cast<useconds_t>(std::min<long long>(left, 10)) * 1000);
+        }
+    }
+    leftovers().push_back(pid);
+    return false;
+}
+
+int sendSignal(int pidFd, int sig)
+{
+#ifdef SYS_pidfd_send_signal
+    return static_cast<int>(::syscall(SYS_pidfd_send_signal, pidFd, sig, nullptr, 0));
+#else
+    (void)pidFd;
+    (void)sig;
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
+// Whether the process with `id`'s pid is `id` itself, alive.
+bool sameAndAlive(const ProcessIdentity& id)
+{
+    const unsigned long long start = processStartTime(id.pid);
+    if (start == 0 || start != id.startTime)
+        return false;
+    // Not our child and already ended but not yet reaped by its parent.
+    std::ifstream in("/proc/" + std::to_string(id.pid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+// A handle on the very process `id` names: once it is open and the process
+// behind it proved to be `id`, signals through it reach that process or
+// none, even if its pid is reused meanwhile.
+class Handle {
+public:
+    explicit Handle(const ProcessIdentity& id) : id_(id)
+    {
+        if (!id.valid())
+            return;
+        fd_.fd = openPidFd(id.pid);
+        // Checked after the handle is open: a pid reused before that shows
+        // another start time, one reused after does not matter.
+        alive_ = sameAndAlive(id);
+    }
+    bool alive() const { return alive_; }
+    int fd() const { return fd_.fd; }
+
+    // Sends `sig` when the process is still `id`.
+    void signal(int sig)
+    {
+        if (!alive_)
+            return;
+        if (fd_.fd >= 0) {
+            sendSignal(fd_.fd, sig);
+            return;
+        }
+        // No pidfd (a kernel before 5.3): the look just before is all there is.
+        if (sameAndAlive(id_))
+            ::kill(id_.pid, sig);
+    }
+
+    // Whether it has ended, looking for at most `wait`.
+    bool endedWithin(std::chrono::milliseconds wait)
+    {
+        const auto deadline = Clock::now() + wait;
+        for (;;) {
+            if (!isRunning(id_))
+                return true;
+            const auto now = Clock::now();
+            if (now >= deadline)
+                return false;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
+            if (fd_.fd >= 0) {
+                pollfd p{fd_.fd, POLLIN, 0};
+                ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 20)));
+            } else {
+                ::usleep(static_cast<useconds_t>(std::min<long long>(left, 5)) * 1000);
+            }
+        }
+    }
+
+private:
+    ProcessIdentity id_;
+    Fd fd_;
+    bool alive_ = false;
+};
+
+}  // namespace
+
+unsigned long long processStartTime(pid_t pid)
+{
+    if (pid <= 0)
+        return 0;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The command name may hold spaces and parentheses: count from its end.
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream fields(stat.substr(close + 1));
+    std::string field;
+    // Fields after the name start at 3 (state); the start time is field 22.
+    for (int i = 3; i <= 22; ++i) {
+        if (!(fields >> field))
+            return 0;
+    }
+    try {
+        return std::stoull(field);
+    } catch (...) {
+        return 0;
+    }
+}
+
+ProcessIdentity startDetached(const std::vector<std::string>& argv)
+{
+    ProcessIdentity id;
+    if (argv.empty() || argv[0].empty())
+        return id;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // A session of its own: no terminal or group of ours reaches it.
+    const pid_t pid = spawn(argv, actions, POSIX_SPAWN_SETSID);
+    if (pid < 0)
+        return id;
+    id.pid = pid;
+    id.startTime = processStartTime(pid);
+    return id;
+}
+
+bool isRunning(const ProcessIdentity& id)
+{
+    if (!id.valid())
+        return false;
+    int status = 0;
+    // Ours and ended: reap it so it is not counted as alive (a zombie).
+    const pid_t w = ::waitpid(id.pid, &status, WNOHANG);
+    if (w == id.pid)
+        return false;
+    return sameAndAlive(id);
+}
+
+void endProcess(const ProcessIdentity& id, std::chrono::milliseconds grace)
+{
+    reapLeftovers();
+    Handle process(id);
+    if (!process.alive() || !isRunning(id))
+        return;
+    process.signal(SIGTERM);
+    if (process.endedWithin(grace))
+        return;
+    process.signal(SIGKILL);
+    // A child of ours is reaped now that SIGKILL cannot be ignored, within a
+    // bound; another's is its parent's to reap.
+    int status = 0;
+    reapWithin(id.pid, process.fd(), kReapBound, &status);
+}
+
+void reapWhenEnded(const ProcessIdentity& id)
+{
+    reapLeftovers();
+    if (!id.valid())
+        return;
+    QCoreApplication* app = QCoreApplication::instance();
+    const int fd = app && QThread::currentThread() == app->thread() ? openPidFd(id.pid) : -1;
+    if (fd < 0) {
+        leftovers().push_back(id.pid);
+        return;
+    }
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, app);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, fd, pid = id.pid] {
+        int status = 0;
+        const pid_t w = ::waitpid(pid, &status, WNOHANG);
+        if (w == 0)
+            return;  // ended, but a tracer holds its status back for now
+        notifier->setEnabled(false);
+        notifier->deleteLater();
+        ::close(fd);
+    });
+}
+
+}  // namespace tapisto

@@ -1,0 +1,36 @@
+#!/bin/bash
+# SPDX-License-Identifier: MIT
+# The download: one folder Tapisto-VERSION/ holding the program, the four
+# samples, the licence and the readme and nothing else; both texts with
+# Windows' line ends throughout, the readme naming the settings key, the
+# Startup folder and the installer.
+# Usage (from CTest): zip_test.sh ZIP VERSION
+set -u
+zip=$(realpath "$1") version=$2
+fail() { echo "FAIL: $*" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+top=Tapisto-$version
+want=$(printf '%s\n' "$top/" "$top/LICENSE.txt" "$top/README.txt" "$top/Tapisto-dawn.bmp" \
+  "$top/Tapisto-dusk.bmp" "$top/Tapisto-meadow.bmp" "$top/Tapisto-sea.bmp" "$top/tapisto.exe" | sort)
+got=$(cmake -E tar tf "$zip" | sort)
+[ "$got" = "$want" ] || fail "the zip holds:"$'\n'"$got"
+(cd "$work" && cmake -E tar xf "$zip") || fail "cannot unpack $zip"
+failed=0
+for f in LICENSE.txt README.txt; do
+  lines=$(wc -l <"$work/$top/$f")
+  crlf=$(grep -c $'\r$' "$work/$top/$f")
+  if [ "$lines" -gt 0 ] && [ "$lines" = "$crlf" ] && [ -z "$(tail -c1 "$work/$top/$f" | tr -d '\n')" ]; then
+    echo "ok: $f, $lines lines, each ending CR LF"
+  else
+    echo "FAIL: $f: $crlf of $lines lines end CR LF" >&2
+    failed=1
+  fi
+done
+grep -q 'Copyright (c) 2026 KWZ' "$work/$top/LICENSE.txt" || { echo "FAIL: LICENSE.txt has no copyright" >&2; failed=1; }
+for text in 'HKEY_CURRENT_USER\Software\KWZ\Tapisto' 'shell:startup' "Tapisto-$version-windows-x64.msi" \
+            "Tapisto $version for Windows"; do
+  if grep -qF "$text" "$work/$top/README.txt"; then echo "ok: README.txt names $text"
+  else echo "FAIL: README.txt does not name $text" >&2; failed=1; fi
+done
+exit $failed
