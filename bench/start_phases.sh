@@ -60,7 +60,7 @@ printf '[Tapisto]\nPathName=%s\nMode_Flag=1\nIntervalTime=10\n' "$work/pics" >"$
 # Step name, then the function (as nm -C names it) and where: entry or return.
 probes=(
   "main|main|entry"
-  "QApplication made|tapisto::QtToolkit::QtToolkit()|entry"
+  "QApplication made|tapisto::QtToolkit::QtToolkit(|entry"
   "main window made|tapisto::Form1::Form1(|entry"
   "controls built|tapisto::Form1::Form1(|return"
   "1 Form_Load|tapisto::Form_Load(|entry"
