@@ -14,4 +14,6 @@ cmake -S . -B build-win -G Ninja -DCMAKE_BUILD_TYPE=Release \
 jobs=$(nproc)
 [ "$jobs" -gt 8 ] && jobs=8
 cmake --build build-win -j"$jobs"
-ls build-win/app/win32/tapisto.exe build-win/Tapisto-*-windows-x64.zip build-win/Tapisto-*-windows-x64.msi
+for f in build-win/app/win32/tapisto.exe build-win/Tapisto-*-windows-x64.zip build-win/Tapisto-*-windows-x64.msi; do
+  printf '%s: %s bytes\n' "$f" "$(stat -c %s "$f")"
+done

@@ -5,7 +5,8 @@
 # runs each for FUZZ_SECONDS (default 60) on its corpus. What a run finds
 # stays in build-fuzz/corpus/<target>/ for the next run; an input that fails
 # is kept in build-fuzz/artifacts/.
-# Usage: scripts/check_fuzz.sh [fuzz_<name> ...]   (default: every target)
+# Usage: scripts/check_fuzz.sh [fuzz_<name> ...]   (default: every target; a
+# name that is no target fails before anything is built)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh test gates
@@ -24,6 +25,11 @@ if [ -d /dev/shm ] && [ -w /dev/shm ]; then
 fi
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DTAPISTO_FUZZ=ON >/dev/null
+# The targets asked for, known before anything is built.
+selected=$(./scripts/select_fuzz_targets.sh build-fuzz/tests/fuzz/targets.txt "$@") || {
+  echo "check_fuzz: nothing fuzzed" >&2
+  exit 2
+}
 cmake --build build-fuzz -j"$jobs" --target fuzz_targets
 
 mkdir -p build-fuzz/artifacts
@@ -31,9 +37,6 @@ status=0
 summary=()
 while read -r program corpus; do
   name=$(basename "$program")
-  if [ $# -gt 0 ] && [[ " $* " != *" $name "* ]]; then
-    continue
-  fi
   work=build-fuzz/corpus/$name
   mkdir -p "$work"
   log=build-fuzz/$name.log
@@ -48,6 +51,6 @@ while read -r program corpus; do
     summary+=("$name: FAILED (build-fuzz/artifacts/, $log)")
     status=1
   fi
-done <build-fuzz/tests/fuzz/targets.txt
+done <<<"$selected"
 printf '%s\n' "${summary[@]}"
 exit $status

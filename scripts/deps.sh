@@ -1,13 +1,14 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages a task needs, only those missing.
-# Usage: scripts/deps.sh build|run|test|bench|package|windows|gates ...
+# Usage: scripts/deps.sh build|run|test|bench|package|packagecheck|windows|gates ...
 set -euo pipefail
 
 build=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libglib2.0-dev
-       libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-image0-dev libfontconfig-dev
+       libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libfontconfig-dev
        fonts-noto-cjk fonts-dejavu-core fonts-liberation)
-run=(xvfb xauth openbox x11-utils qt6-wayland)
+# Configuring build/ finds GoogleTest even when run.sh builds only the program.
+run=(libgtest-dev xvfb xauth openbox x11-utils x11-apps wmctrl qt6-wayland)
 # The tests' desktops run for real: dconf, xfconfd, sway, and plasmashell
 # (plasma-desktop holds its desktop shell).
 test=(libgtest-dev xvfb xauth openbox x11-utils x11-apps x11-xserver-utils wmctrl xdotool locales-all
@@ -15,6 +16,8 @@ test=(libgtest-dev xvfb xauth openbox x11-utils x11-apps x11-xserver-utils wmctr
       cinnamon-desktop-data mate-desktop-common xfconf libxfconf-0-3 sway swaybg grim
       desktop-file-utils appstream man-db qt6-wayland dwm mingw-w64
       plasma-workspace plasma-desktop)
+# dbus-launch, as on a desktop: a bus without a session must not be launched.
+test+=(dbus-x11)
 bench=(feh nitrogen hsetroot imagemagick time python3 xdotool strace linux-perf valgrind)
 # The Windows build: mingw-w64 (posix threads), googletest's sources, and
 # wine (64-bit only) with its fonts to run the tests; xwd and wmctrl for the
@@ -27,6 +30,8 @@ windows=(build-essential cmake ninja-build qt6-base-dev libgl-dev g++-mingw-w64-
 # exported registry in its test (iconv).
 windows+=(zlib1g-dev wixl msitools libc-bin)
 package=(debhelper dpkg-dev lintian libgtest-dev)
+# Installing the built packages into a fresh minimal Debian.
+packagecheck=(debootstrap debian-archive-keyring dpkg-dev)
 # The quality gates beyond the test suite: clang and its sanitizer and
 # libFuzzer runtimes.
 gates=(clang libclang-rt-14-dev)
@@ -40,6 +45,7 @@ for task in "$@"; do
     windows) wanted+=("${windows[@]}") ;;
     bench) wanted+=("${build[@]}" "${test[@]}" "${bench[@]}") ;;
     package) wanted+=("${build[@]}" "${package[@]}") ;;
+    packagecheck) wanted+=("${build[@]}" "${package[@]}" "${packagecheck[@]}") ;;
     gates) wanted+=("${build[@]}" "${gates[@]}") ;;
     *) echo "deps.sh: unknown task $task" >&2; exit 2 ;;
   esac

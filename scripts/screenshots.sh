@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: MIT
 # Takes the README's screenshots on a virtual display (Xvfb with openbox):
 # the compact and expanded window in both modes, the folder chooser and the
-# mini strip. Usage: scripts/screenshots.sh [output dir]
+# mini strip; and for software centres (the AppStream metadata) the timed
+# window, its settings panel and the chooser over the desktop with a sample
+# wallpaper, 800 x 450 or larger. Usage: scripts/screenshots.sh [output dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-docs/screenshots}
@@ -16,13 +18,14 @@ if [ -z "${TAPISTO_SCREENSHOT_INNER:-}" ]; then
 fi
 
 app=$PWD/build/app/tapisto
+read -r screen_w screen_h < <(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*\)x\([0-9]*\) pixels.*/\1 \2/p')
 config=$(mktemp -d)
 trap 'rm -rf "$config"' EXIT
 export XDG_CONFIG_HOME=$config LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 
 # Starts the program with the given settings and waits for its window.
 start() {
-  printf '[Tapisto]\nPathName=%s\nPosX=1500\nPosY=1500\n%s\n' "$PWD/build/app" "$1" >"$config/KWZ.ini"
+  printf '[Tapisto]\nPathName=%s\nPosX=6000\nPosY=3000\n%s\n' "$PWD/build/app" "$1" >"$config/KWZ.ini"
   "$app" &
   pid=$!
   for _ in $(seq 100); do
@@ -35,17 +38,42 @@ start() {
 stop() { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; }
 # Shoots a window with its frame.
 shoot() { sleep 0.5; import -frame -window "$1" "$out/$2"; echo "$out/$2"; }
+# Shoots the desktop around the given windows, 16:9 and at least 800 x 450
+# (what a software centre shows well), the windows in its middle.
+shoot_desktop() {
+  local name=$1 x0=100000 y0=100000 x1=0 y1=0 w X Y WIDTH HEIGHT
+  shift
+  sleep 0.5
+  for w in "$@"; do
+    eval "$(xdotool getwindowgeometry --shell "$w" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+    x0=$((X < x0 ? X : x0)) y0=$((Y < y0 ? Y : y0))
+    x1=$((X + WIDTH > x1 ? X + WIDTH : x1)) y1=$((Y + HEIGHT > y1 ? Y + HEIGHT : y1))
+  done
+  # Room for the frames and some desktop around them.
+  local cw=$((x1 - x0 + 160)) ch=$((y1 - y0 + 160))
+  [ "$cw" -lt 800 ] && cw=800
+  [ $((cw * 9 / 16)) -lt "$ch" ] && cw=$(((ch * 16 + 8) / 9))
+  ch=$((cw * 9 / 16))
+  local cx=$(((x0 + x1 - cw) / 2)) cy=$(((y0 + y1 - ch) / 2))
+  cx=$((cx < 0 ? 0 : cx > screen_w - cw ? screen_w - cw : cx))
+  cy=$((cy < 0 ? 0 : cy > screen_h - ch ? screen_h - ch : cy))
+  import -window root -crop "${cw}x$ch+$cx+$cy" +repage "$out/$name"
+  echo "$out/$name"
+}
 # Clicks at twips (x, y) in the main window's client area (15 twips a pixel).
 click() { xdotool mousemove --window "$win" $(($1 / 15)) $(($2 / 15)) click 1; }
 
 start "Mode_Flag=1"
 shoot "$win" compact-timed.png
+shoot_desktop desktop-timed.png "$win"
 click 2580 150   # 設定
 shoot "$win" expanded-timed.png
+shoot_desktop desktop-settings.png "$win"
 click 2454 1122  # 参照
 sleep 1
 chooser=$(xdotool search --pid "$pid" --name Tapisto | grep -v "^$win$" | tail -1)
 shoot "$chooser" chooser.png
+shoot_desktop desktop-chooser.png "$win" "$chooser"
 stop
 
 start "Mode_Flag=0"

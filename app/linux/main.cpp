@@ -6,7 +6,9 @@
 #include <QApplication>
 
 #include "app/linux/command_line.h"
+#include "app/linux/display_failure.h"
 #include "app/linux/linux_services.h"
+#include "app/linux/session_bus.h"
 #include "app/linux/outside_close.h"
 #include "app/linux/single_instance_wiring.h"
 #include "core/module1.h"
@@ -23,10 +25,17 @@ int main(int argc, char** argv)
     if (const auto exitCode = tapisto::handleCommandLine(argc, argv))
         return *exitCode;
 
+    // No bus daemon of our own where the session has none.
+    tapisto::keepSessionBusFromAutolaunching();
     // The toolkit's start. fontconfig reads its configuration while Qt loads
     // its platform and connects to the display.
     tapisto::FontConfigWarmUp fontConfig;
+    tapisto::DisplayFailure displayFailure;
     QApplication app(argc, argv);
+    displayFailure.end();
+    // Qt and its window system plugin have taken their options.
+    if (const auto exitCode = tapisto::checkArguments(argc, argv))
+        return *exitCode;
     // The main window ends the program itself, after saving.
     app.setQuitOnLastWindowClosed(false);
 

@@ -2,6 +2,7 @@
 #include "platform/qt/qt_message_box.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 
 #include "platform/window_system.h"
 
@@ -80,8 +81,16 @@ int QtMessageBox::show(const std::string& prompt, int code,
     else if (buttons.size() == 1)
         box.setEscapeButton(buttons.front());
 
-    if (title && title->empty() && windows_)
-        windows_->clearTitle(box.winId());
+    if (title && title->empty() && windows_) {
+        // winId() makes the box a native window, and Qt then gives every
+        // sibling of a native window one of its own: all of the parent's
+        // controls would become X windows for good. Not for this one.
+        const bool siblings = !QCoreApplication::testAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+        QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, true);
+        const WId id = box.winId();
+        QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, !siblings);
+        windows_->clearTitle(id);
+    }
     box.exec();
     const QMessageBox::StandardButton clicked = box.standardButton(box.clickedButton());
     if (clicked != QMessageBox::NoButton)

@@ -22,6 +22,7 @@ expected=(
   share/applications/$id.desktop
   share/metainfo/$id.metainfo.xml
   share/man/man1/tapisto.1
+  share/doc/tapisto/README
   share/icons/hicolor/scalable/apps/$id.svg
 )
 for s in 16 22 32 48 64 128 256; do
@@ -54,8 +55,13 @@ appstreamcli validate --no-net --pedantic "$root/share/metainfo/$id.metainfo.xml
 grep -q "<release version=\"$version\"" "$root/share/metainfo/$id.metainfo.xml" || fail "metainfo release is not $version"
 grep -qx "Icon=$id" "$root/share/applications/$id.desktop" || fail "desktop entry icon is not $id"
 
-warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/share/man/man1/tapisto.1" 2>&1 >/dev/null)
-[ -z "$warnings" ] || fail "man page warnings: $warnings"
+# In UTF-8 the page shows the window's Japanese labels; in the C locale it
+# must read as well, with neither a warning nor an empty label.
+for locale in C.UTF-8 C; do
+  page=$(LC_ALL=$locale MANWIDTH=80 man --warnings -l "$root/share/man/man1/tapisto.1" 2>"$dest.man")
+  [ -s "$dest.man" ] && fail "man page warnings in $locale: $(cat "$dest.man")"
+  grep -q '""' <<<"$page" && fail "man page in $locale has an empty label"
+done
 
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/bin/tapisto" --version)
 [ "$out" = "tapisto $version" ] || fail "installed tapisto --version says '$out'"

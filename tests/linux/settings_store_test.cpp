@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QProcess>
 #include <QSettings>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -15,8 +16,18 @@
 
 #include <chrono>
 #include <future>
+#include <thread>
 
+#include <algorithm>
+#include <cstring>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 
 namespace tapisto {
 namespace {
@@ -333,6 +344,7 @@ TEST_F(SettingsStoreTest, AProtectedFileIsLeftAsItWas)
     };
     const Case cases[] = {
         {"read-only folder and file", 0555, 0444, "/old"},
+        {"read-only file in a folder the user may write", 0777, 0444, "/old"},
         {"unreadable file", 0755, 0000, "fallback"},
     };
     for (const Case& c : cases) {
@@ -377,53 +389,43 @@ QByteArray ownProcessName()
     return QFileInfo(QFile::symLinkTarget("/proc/self/exe")).fileName().toUtf8();
 }
 
-TEST_F(SettingsStoreTest, OnlyLockFilesWhoseFlockIsHeldAreKept)
+// Sets a file's times `seconds` into the past.
+void age(const QString& file, int seconds)
 {
-    const QString lock = ini() + ".lock";
-    const QByteArray host = QSysInfo::machineHostName().toUtf8();
-    struct Case {
-        const char* name;
-        QByteArray content;
-    };
-    const Case cases[] = {
-        {"empty", ""},
-        {"garbage", "not a lock\n"},
-        {"owner gone", QByteArray::number(deadPid()) + "\ntapisto\n" + host + "\n"},
-        // Left by a kill, its process id since taken by a live process.
-        {"process id reused", QByteArray::number(getpid()) + "\n" + ownProcessName() + "\n" + host + "\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(writeFile(lock, c.content));
-        EXPECT_TRUE(IniFileStore::removeStaleLock(lock));
-        EXPECT_FALSE(QFile::exists(lock));
-    }
-
-    QLockFile held(lock);
-    ASSERT_TRUE(held.tryLock());
-    EXPECT_FALSE(IniFileStore::removeStaleLock(lock));
-    EXPECT_TRUE(QFile::exists(lock));
+    const timeval then{time(nullptr) - seconds, 0};
+    const timeval times[2] = {then, then};
+    ASSERT_EQ(::utimes(encoded(file).c_str(), times), 0);
 }
 
-TEST_F(SettingsStoreTest, ALockLeftByAKillDoesNotHoldUpStartOrSave)
+// QLockFile's own rules: a lock whose owner is gone, or one that has not
+// changed for longer than any save holds it, is left over and taken at
+// once; a fresh one that names no owner yet may be another writer's in the
+// making, and the save waits and then fails rather than take it.
+TEST_F(SettingsStoreTest, ALockLeftByAKillIsTakenAndANewOneIsNot)
 {
     const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    const QByteArray reused = QByteArray::number(getpid()) + "\n" + ownProcessName() + "\n" + host + "\n";
     struct Case {
         const char* name;
         QByteArray content;
+        int ageSeconds;
+        bool taken;
     };
     const Case cases[] = {
-        {"empty", ""},
-        {"process id reused", QByteArray::number(getpid()) + "\n" + ownProcessName() + "\n" + host + "\n"},
+        {"owner gone", QByteArray::number(deadPid()) + "\ntapisto\n" + host + "\n", 0, true},
+        {"empty, left long ago", "", 3600, true},
+        {"garbage, left long ago", "not a lock\n", 3600, true},
+        // Left by a kill, its process id since taken by a live process.
+        {"process id reused, left long ago", reused, 3600, true},
+        {"empty and fresh: a new lock not yet written", "", 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString lock = ini() + ".lock";
         ASSERT_TRUE(writeFile(ini(), "[Tapisto]\nFolder=/old\n"));
         ASSERT_TRUE(writeFile(lock, c.content));
+        age(lock, c.ageSeconds);
 
-        // QLockFile would wait 30 s for the lock to age; the deadline is far
-        // below that.
         IniFileStore s = store();
         auto done = std::async(std::launch::async, [&] {
             const bool readOld = s.read("KWZ", "Tapisto", "Folder", "") == "/old";
@@ -431,9 +433,93 @@ TEST_F(SettingsStoreTest, ALockLeftByAKillDoesNotHoldUpStartOrSave)
             return readOld && s.flush();
         });
         ASSERT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-        EXPECT_TRUE(done.get());
-        EXPECT_FALSE(QFile::exists(lock));
-        EXPECT_EQ(store().read("KWZ", "Tapisto", "Folder", ""), "/new");
+        EXPECT_EQ(done.get(), c.taken);
+        EXPECT_EQ(QFile::exists(lock), !c.taken);
+        EXPECT_EQ(store().read("KWZ", "Tapisto", "Folder", ""), c.taken ? "/new" : "/old");
+        QFile::remove(lock);
+    }
+
+    QLockFile held(ini() + ".lock");
+    ASSERT_TRUE(held.tryLock());
+    IniFileStore s = store();
+    s.write("KWZ", "Tapisto", "Folder", "/newer");
+    EXPECT_FALSE(s.flush());
+    EXPECT_TRUE(QFile::exists(ini() + ".lock"));
+}
+
+struct WriterRun {
+    int status = -1;
+    std::string error;
+};
+
+// Runs the QSettings writer: KEY=VALUE into `file`, `slowFlockMs` added to
+// each of its flock() calls.
+std::future<WriterRun> qsettingsWrites(const QString& file, const QString& key, const QString& value,
+                                 int slowFlockMs = 0)
+{
+    return std::async(std::launch::async, [=] {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (slowFlockMs > 0)
+            env.insert("SLOW_FLOCK_MS", QString::number(slowFlockMs));
+        p.setProcessEnvironment(env);
+        p.start(QSETTINGS_WRITER, {file, key, value});
+        WriterRun run;
+        if (p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit)
+            run.status = p.exitCode();
+        run.error = p.readAllStandardError().toStdString();
+        return run;
+    });
+}
+
+bool waitFor(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// Another program saving the same file with QSettings, at the same moment:
+// each save waits for the other's, so neither loses the other's key.
+TEST_F(SettingsStoreTest, TwoWritersAtOnceKeepBothKeys)
+{
+    const QString lock = ini() + ".lock";
+    {
+        SCOPED_TRACE("QSettings first: its lock made but not yet held");
+        ASSERT_TRUE(writeFile(ini(), "[Tapisto]\nFolder=/old\n"));
+        auto other = qsettingsWrites(ini(), "Other/Key", "theirs", 400);
+        ASSERT_TRUE(waitFor([&] { return QFile::exists(lock); }));
+        IniFileStore s = store();
+        // Read before the other program writes, replaced after.
+        s.setWhileLocked([] { std::this_thread::sleep_for(std::chrono::milliseconds(800)); });
+        s.write("KWZ", "Tapisto", "Folder", "/ours");
+        EXPECT_TRUE(s.flush());
+        const WriterRun run = other.get();
+        EXPECT_EQ(run.status, 0) << run.error;
+        QSettings check(ini(), QSettings::IniFormat);
+        EXPECT_EQ(check.value("Tapisto/Folder").toString(), "/ours");
+        EXPECT_EQ(check.value("Other/Key").toString(), "theirs");
+    }
+    {
+        SCOPED_TRACE("the store first: QSettings comes while it holds the lock");
+        ASSERT_TRUE(writeFile(ini(), "[Tapisto]\nFolder=/old\n"));
+        IniFileStore s = store();
+        std::future<WriterRun> other;
+        s.setWhileLocked([&] {
+            other = qsettingsWrites(ini(), "Other/Key", "theirs");
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        });
+        s.write("KWZ", "Tapisto", "Folder", "/ours");
+        EXPECT_TRUE(s.flush());
+        const WriterRun run = other.get();
+        EXPECT_EQ(run.status, 0) << run.error;
+        QSettings check(ini(), QSettings::IniFormat);
+        EXPECT_EQ(check.value("Tapisto/Folder").toString(), "/ours");
+        EXPECT_EQ(check.value("Other/Key").toString(), "theirs");
     }
 }
 
@@ -501,6 +587,228 @@ TEST_F(SettingsStoreTest, ASaveKeepsTheFilesModeAndANewFileFollowsTheUmask)
     ASSERT_EQ(::stat(encoded(ini()).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(store().read("KWZ", "Tapisto", "Folder", ""), "/newer");
+}
+
+// Something other than a settings file under its name is read by nobody:
+// every key gives its fallback at once, and no save goes over it.
+TEST_F(SettingsStoreTest, WhatIsNoSettingsFileReadsAsUnreadableAndIsKept)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(const QString& file)> make;
+    };
+    const Case cases[] = {
+        {"a link to /dev/zero", [](const QString& f) { return QFile::link("/dev/zero", f); }},
+        {"a FIFO", [](const QString& f) { return ::mkfifo(encoded(f).c_str(), 0600) == 0; }},
+        {"larger than any settings file",
+         [](const QString& f) {
+             QFile file(f);
+             return file.open(QIODevice::WriteOnly) && file.write("[Tapisto]\nFolder=/big\n") > 0
+                    && file.resize(IniFileStore::kMaxFileBytes + 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString file = folder.filePath("KWZ.ini");
+        ASSERT_TRUE(c.make(file));
+        struct stat before {};
+        ASSERT_EQ(::lstat(encoded(file).c_str(), &before), 0);
+
+        IniFileStore s(encoded(folder.path()));
+        auto done = std::async(std::launch::async, [&] {
+            const bool fallback = s.read("KWZ", "Tapisto", "Folder", "fallback") == "fallback";
+            s.write("KWZ", "Tapisto", "Folder", "/new");
+            return fallback && !s.flush();
+        });
+        const bool finished = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        if (!finished) {
+            // Let a blocked open of the FIFO go before the test ends.
+            const int fd = ::open(encoded(file).c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+        ASSERT_TRUE(finished);
+        EXPECT_TRUE(done.get()) << "a fallback read and a failed save";
+        struct stat after {};
+        ASSERT_EQ(::lstat(encoded(file).c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_size, before.st_size);
+    }
+}
+
+// A save through a symbolic link replaces the file it names, beside that
+// file, and the link stays; a dangling link's file is created.
+TEST_F(SettingsStoreTest, ASaveThroughALinkReplacesItsTarget)
+{
+    QTemporaryDir elsewhere;
+    struct Case {
+        const char* name;
+        QString target;       // as the link gives it
+        QString targetFile;   // where the text must end up
+        QByteArray before;    // the target's text, or nothing
+    };
+    const Case cases[] = {
+        {"to a file in another folder", elsewhere.filePath("real.ini"), elsewhere.filePath("real.ini"),
+         "; mine\n[Other]\nk=v\n"},
+        {"relative, to a link beside it", "chain.ini", elsewhere.filePath("real.ini"), "[Other]\nk=v\n"},
+        {"dangling", elsewhere.filePath("new.ini"), elsewhere.filePath("new.ini"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(ini());
+        QFile::remove(dir.filePath("chain.ini"));
+        QFile::remove(c.targetFile);
+        if (!c.before.isNull()) {
+            ASSERT_TRUE(writeFile(c.targetFile, c.before));
+        }
+        ASSERT_TRUE(QFile::link(elsewhere.filePath("real.ini"), dir.filePath("chain.ini")));
+        ASSERT_EQ(::symlink(encoded(c.target).c_str(), encoded(ini()).c_str()), 0);
+
+        IniFileStore s = store();
+        s.write("KWZ", "Tapisto", "Folder", "/new");
+        ASSERT_TRUE(s.flush());
+
+        EXPECT_TRUE(QFileInfo(ini()).isSymLink());
+        EXPECT_EQ(readFile(c.targetFile),
+                  (c.before.isNull() ? QByteArray() : c.before + "\n") + "[Tapisto]\nFolder=/new\n");
+        EXPECT_EQ(store().read("KWZ", "Tapisto", "Folder", ""), "/new");
+        EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files).filter(".tapisto-"), QStringList());
+    }
+}
+
+// The number of times `file` is opened while `body` runs.
+int opensOf(const QString& file, const std::function<void()>& body)
+{
+    const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    // Closes are watched too: the kernel merges repeated events left unread.
+    if (fd < 0 || inotify_add_watch(fd, encoded(file).c_str(), IN_OPEN | IN_CLOSE) < 0)
+        return -1;
+    body();
+    int opens = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+        for (char* p = buffer; p < buffer + n; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
+            opens += (reinterpret_cast<inotify_event*>(p)->mask & IN_OPEN) != 0;
+    }
+    ::close(fd);
+    return opens;
+}
+
+TEST_F(SettingsStoreTest, ALoadReadsTheFileOnceAndAChangedFileAgain)
+{
+    ASSERT_TRUE(writeFile(ini(), "[Tapisto]\nPathName=/pics\nIntervalTime=5\n"));
+    IniFileStore s = store();
+    const char* keys[] = {"PathName", "IntervalTime", "Mode_Flag", "PosX", "PosY", "ConfFlag", "IconFlag"};
+    EXPECT_EQ(opensOf(ini(), [&] {
+                  for (const char* key : keys)
+                      s.read("KWZ", "Tapisto", key, "0");
+              }),
+              1);
+    // Another program's save in between is seen.
+    QSettings other(ini(), QSettings::IniFormat);
+    other.setValue("Tapisto/IntervalTime", "7");
+    other.sync();
+    EXPECT_EQ(s.read("KWZ", "Tapisto", "IntervalTime", "0"), "7");
+    EXPECT_EQ(s.read("KWZ", "Tapisto", "PathName", "0"), "/pics");
+}
+
+// Calls of fsync() on folders, by inode: the store's own calls come here.
+std::vector<ino_t>& syncedFolders()
+{
+    static std::vector<ino_t> folders;
+    return folders;
+}
+
+}  // namespace
+}  // namespace tapisto
+
+extern "C" int fsync(int fd)
+{
+    using Fsync = int (*)(int);
+    static const Fsync real = reinterpret_cast<Fsync>(dlsym(RTLD_NEXT, "fsync"));
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
+        tapisto::syncedFolders().push_back(st.st_ino);
+    return real(fd);
+}
+
+namespace tapisto {
+namespace {
+
+// The rename is on disk only once its folder is: a power cut after a save
+// must not bring the old file back.
+TEST_F(SettingsStoreTest, ASaveSyncsTheFolderAfterTheRename)
+{
+    syncedFolders().clear();
+    IniFileStore s = store();
+    s.write("KWZ", "Tapisto", "Folder", "/new");
+    ASSERT_TRUE(s.flush());
+    struct stat folder {};
+    ASSERT_EQ(::stat(encoded(dir.path()).c_str(), &folder), 0);
+    EXPECT_NE(std::find(syncedFolders().begin(), syncedFolders().end(), folder.st_ino), syncedFolders().end());
+}
+
+// A full file system, for real: a small tmpfs in a mount namespace of a
+// child process. The save fails, the old file stays whole and stderr says
+// why in one line.
+TEST_F(SettingsStoreTest, ASaveOnAFullDiskKeepsTheOldFileAndSaysSoOnce)
+{
+    const QByteArray original = "[Tapisto]\nFolder=/old\n";
+    struct Case {
+        const char* name;
+        qint64 roomLeft;
+    };
+    // No room even for the lock file; room for the lock but not the copy.
+    const Case cases[] = {{"full", 0}, {"room for the lock only", 4096}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString errors = dir.filePath("stderr");
+        const QString mountPoint = dir.filePath("full");
+        ASSERT_TRUE(QDir().mkpath(mountPoint));
+        fflush(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int flags = geteuid() == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS;
+            if (::unshare(flags) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+                || ::mount("tapisto-test", encoded(mountPoint).c_str(), "tmpfs", 0, "size=64k") != 0)
+                _exit(77);
+            const QString file = mountPoint + "/KWZ.ini";
+            if (!writeFile(file, original))
+                _exit(10);
+            {
+                QFile filler(mountPoint + "/filler");
+                if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+                    _exit(11);
+                const QByteArray block(4096, 'x');
+                while (filler.write(block) == block.size()) {
+                }
+                filler.resize(std::max<qint64>(0, filler.size() - c.roomLeft));
+            }
+            const int err = ::open(encoded(errors).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (err < 0 || ::dup2(err, 2) < 0)
+                _exit(12);
+            IniFileStore s(encoded(mountPoint));
+            s.write("KWZ", "Tapisto", "Folder", std::string(16384, 'n'));
+            if (s.flush())
+                _exit(13);
+            if (readFile(file) != original)
+                _exit(14);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 77)
+            GTEST_SKIP() << "no mount namespace for a small tmpfs";
+        ASSERT_EQ(WEXITSTATUS(status), 0) << "13: the save claimed success, 14: the old file changed";
+        const QByteArray said = readFile(errors);
+        EXPECT_EQ(said.count('\n'), 1) << said.toStdString();
+        EXPECT_TRUE(said.startsWith("tapisto: ")) << said.toStdString();
+        EXPECT_TRUE(said.contains("KWZ.ini")) << said.toStdString();
+        EXPECT_TRUE(said.contains(std::strerror(ENOSPC))) << said.toStdString();
+    }
 }
 
 TEST(SettingsStoreDefault, TheUserStoreIsKwzIniInTheXdgConfigFolder)

@@ -2,10 +2,12 @@
 #include "platform/qt/qt_message_box.h"
 #include "platform/qt/qt_screen_metrics.h"
 
+#include "tests/doubles/fake_window_system.h"
 #include "tests/linux/test_support.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -30,7 +32,7 @@ struct Seen {
 
 // Shows the box and, once it is up, notes what it shows and clicks `press`.
 int showAndPress(const std::string& prompt, int code, const std::optional<std::string>& title,
-                 SB press, Seen& seen)
+                 SB press, Seen& seen, QWidget* parent = nullptr, WindowSystem* windows = nullptr)
 {
     test::app();
     QElapsedTimer deadline;
@@ -59,7 +61,8 @@ int showAndPress(const std::string& prompt, int code, const std::optional<std::s
             box->done(0);
     });
     poll.start();
-    QtMessageBox mb;
+    QtMessageBox mb(parent);
+    mb.setWindowSystem(windows);
     return mb.show(prompt, code, title);
 }
 
@@ -88,7 +91,7 @@ TEST(QtMessageBox, TheCodeGivesIconButtonsDefaultAndAnswer)
         {4 + 256, B::NoIcon, B::Yes | B::No, B::No, B::No, 7},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "code " << c.code << " press " << c.press);
+        SCOPED_TRACE(::testing::Message() << "code " << c.code << " press " << c.press);
         Seen seen;
         const int answer = showAndPress("prompt", c.code, std::nullopt, c.press, seen);
         ASSERT_TRUE(seen.found);
@@ -119,6 +122,32 @@ TEST(QtMessageBox, TitleAndPromptAreShownAsGiven)
         EXPECT_EQ(seen.title, c.shownTitle);
         EXPECT_EQ(seen.text, "<b>a</b> < b\nline 2");
         EXPECT_EQ(seen.format, Qt::PlainText);
+    }
+}
+
+// The blank title is cleared on the box's own window; the controls of the
+// window it opens over stay plain widgets (Qt makes a native window's
+// siblings native too, one X window each).
+TEST(QtMessageBox, ABlankTitleLeavesTheParentsControlsWithoutWindowsOfTheirOwn)
+{
+    test::app();
+    QWidget parent;
+    parent.resize(200, 100);
+    for (int i = 0; i < 5; ++i)
+        (new QLabel(QStringLiteral("label %1").arg(i), &parent))->move(0, i * 20);
+    parent.show();
+    testing::FakeToolkit toolkit;
+    testing::FakeWindowSystem windows(toolkit);
+    Seen seen;
+    showAndPress("prompt", 48, std::string(), QMessageBox::Ok, seen, &parent, &windows);
+    ASSERT_TRUE(seen.found);
+    EXPECT_EQ(seen.title, "");
+    EXPECT_EQ(std::count_if(windows.states.begin(), windows.states.end(),
+                            [](const auto& s) { return s.second.titleCleared; }),
+              1);
+    for (QWidget* child : parent.findChildren<QWidget*>()) {
+        EXPECT_FALSE(child->testAttribute(Qt::WA_NativeWindow)) << child->objectName().toStdString();
+        EXPECT_EQ(child->internalWinId(), WId(0)) << child->objectName().toStdString();
     }
 }
 

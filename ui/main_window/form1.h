@@ -86,6 +86,9 @@ private:
     void frameForCaption();
     void leaveMiniMode();
     void showReadout(bool shown);
+    // The settings panel below the top block: shown only when the window is
+    // taller than compact.
+    void showPanel(bool shown);
     void startDrag();
     void connectMouseHandlers();
     void setFocusOrder();

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/conversions.h"
+#include "core/startup.h"
 #include "form1.h"
 #include "platform/screen_metrics.h"
 #include "platform/window_system.h"
@@ -72,11 +73,22 @@ float Form1::heightTwips() const
 
 void Form1::setHeightTwips(float height)
 {
+    showPanel(height > kCompactHeightTwips);
     const FrameExtents f = windows_.frameExtents(handle());
     const int client =
         std::max(1, roundToInt32(double(height) / p_.screen.twipsPerPixelY() - toLogical(f.top + f.bottom)));
     window_->setClientSize(window_->clientWidth(), client);
     placeWindow();
+}
+
+void Form1::showPanel(bool shown)
+{
+    // The compact height leaves client rows below the top block where the
+    // window has no title bar (no window manager, a compositor that draws no
+    // frames): they show the window's own colour, not a sliver of the panel.
+    for (const char* name : {"Line1", "Frame1", "Option1_0", "Shape1", "Option1_1", "Label1_2", "Text2",
+                             "Label1_1", "Command3_1", "Check1", "Label2", "Label8"})
+        controls_.get<Control>(name).setVisible(shown);
 }
 
 void Form1::setOuterWidthTwips(float width)

@@ -44,8 +44,9 @@ struct DesktopBackendOptions {
     // Bounds one whole setWallpaper call: every call to the desktop and the
     // swaybg it may start included.
     std::chrono::milliseconds timeout{4000};
-    // Where names made for the desktop live (Plasma keeps pointing at them
-    // across logins). Empty: $XDG_DATA_HOME/tapisto, else ~/.local/share/tapisto.
+    // Where names made for the desktop live (Plasma and the GSettings desktops
+    // keep pointing at them across logins). Empty: $XDG_DATA_HOME/tapisto,
+    // else ~/.local/share/tapisto.
     std::string stateDir;
     // Where the running swaybg is noted. Empty: $XDG_RUNTIME_DIR/tapisto,
     // else stateDir.

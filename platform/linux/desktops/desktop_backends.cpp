@@ -276,7 +276,10 @@ protected:
 
 // GNOME, Cinnamon and MATE: keys of one GSettings schema, set through GIO in
 // this process; the store (dconf) keeps them, so the choice outlives the
-// session.
+// session. It therefore names a file of the user's own, a fresh hard link
+// (else a copy) under the state folder: the desktop still finds the picture
+// at the next login after its folder went (a package removed, a build
+// folder deleted).
 class GSettingsBackend : public CheckedBackend {
 public:
     GSettingsBackend(const char* name, const char* schema, std::vector<GSettingsKey> keys, bool asUri,
@@ -288,13 +291,28 @@ public:
 
     const char* name() const override { return name_; }
 
-    bool show(const std::string& abs, const ImageFile&, const Deadline& deadline) override
+    bool show(const std::string& abs, const ImageFile& file, const Deadline& deadline) override
     {
-        const auto text = utf8Text(abs);
-        if (!text)
+        if (!utf8Text(abs))
             return false;  // a GSettings string is UTF-8 by definition
-        const std::string value = asUri_ ? fileUri(*text) : text->toStdString();
-        return setGSettingsKeys(schema_, keys_, value, deadline.remaining());
+        const std::string dir = options_.stateDir.empty() ? std::string() : options_.stateDir + "/gsettings";
+        std::optional<std::string> kept = dir.empty() ? std::nullopt : freshName(file, abs, dir, baseName(abs));
+        if (kept && !utf8Text(*kept)) {
+            dropFreshName(*kept);
+            kept.reset();
+        }
+        // No room for a name of our own (a full disk, no home): the picture's
+        // own name still shows it, as long as it stays where it is.
+        const QString text = *utf8Text(kept.value_or(abs));
+        const std::string value = asUri_ ? fileUri(text) : text.toStdString();
+        if (!setGSettingsKeys(schema_, keys_, value, deadline.remaining())) {
+            if (kept)
+                dropFreshName(*kept);
+            return false;
+        }
+        if (!dir.empty())
+            pruneFreshNames(dir, kept.value_or(std::string()));
+        return true;
     }
 
 private:

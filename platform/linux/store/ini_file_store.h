@@ -3,6 +3,9 @@
 
 #include <QString>
 
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 #include <optional>
@@ -19,10 +22,16 @@ namespace tapisto {
 // QSettings, which would turn `@Variant(...)` values into Qt types.
 //
 // Writes wait in memory until flush(); a flush that fails keeps them, so a
-// later one can still save them. A save holds the file's QLockFile (as
-// QSettings does), changes only the lines of the keys written and replaces
-// the file at once through a copy and a rename; every other line stays as
-// it was.
+// later one can still save them, and says why on stderr in one line. A save
+// holds the file's QLockFile (as QSettings does), changes only the lines of
+// the keys written and replaces the file at once through a copy and a
+// rename; every other line stays as it was. A file the user may not write
+// is left alone; a symbolic link stays one and its target is replaced.
+//
+// Only a regular file of at most kMaxFileBytes is read, without blocking:
+// anything else (a FIFO, a device, a huge file) reads as unreadable, so
+// every key gives its fallback and no save goes over it. The file is read
+// once and its text kept for as long as the file is unchanged on disk.
 // Texts are bytes: one that is not UTF-8 comes back byte for byte.
 class IniFileStore : public SettingsStore {
 public:
@@ -44,13 +53,12 @@ public:
     // The INI file that holds `application`'s sections.
     QString fileName(std::string_view application);
 
-    // Removes `lockFile` when no live process holds it. QLockFile holds an
-    // flock on its file for as long as it owns it, and the kernel drops that
-    // when the owner ends; so a lock file whose flock is free is left over
-    // from a kill, whatever process id it names (that id may belong to
-    // another process by now). QLockFile would wait 30 s for it to age.
-    // Returns whether it removed one.
-    static bool removeStaleLock(const QString& lockFile);
+    // A settings file larger than this is no settings file.
+    static constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+
+    // For tests that need a save to overlap another writer: called while
+    // the file's lock is held, after it is read and before it is replaced.
+    void setWhileLocked(std::function<void()> hook) { whileLocked_ = std::move(hook); }
 
     // Removes the complete copies `<file>.tapisto-XXXXXX` that a save killed
     // between writing and renaming leaves beside `file`: regular files of
@@ -60,13 +68,24 @@ public:
     static int removeStaleCopies(const QString& file);
 
 private:
-    bool save(const QString& file, const std::vector<ini::Setting>& values);
-    static bool replaceWith(const QString& file, const std::string& text);
+    struct Content {
+        // Nothing when the file is there but cannot be read; empty when absent.
+        std::optional<std::string> text;
+        // What the file was on disk when read (device, inode, size, times).
+        std::array<std::int64_t, 7> stamp{};
+    };
+    // Empty when saved, else why not.
+    std::string save(const QString& file, const std::vector<ini::Setting>& values);
+    static std::string replaceWith(const QString& file, const std::string& text);
+    const Content& contentOf(const QString& file);
 
     std::optional<QString> folder_;
     std::map<std::string, QString, std::less<>> fileNames_;
     // application -> the writes not yet saved, in the order first written
     std::map<std::string, std::vector<ini::Setting>, std::less<>> pending_;
+    // file -> its text as last read, and what it was on disk then
+    std::map<QString, Content> read_;
+    std::function<void()> whileLocked_;
 };
 
 }  // namespace tapisto

@@ -25,29 +25,65 @@ namespace {
 
 // How long a later start waits for its message to be taken.
 constexpr int kSendTimeoutMs = 500;
+// Connections heard at once, and how long each may take to say its piece: a
+// later start says it at once, so whatever else connects cannot hold the
+// descriptors that the settings' save needs.
+constexpr int kMaxRequests = 8;
+constexpr int kRequestTimeoutMs = 1000;
 const QByteArray kRaise = "raise\n";
 
-bool addressOf(const QByteArray& path, sockaddr_un& address)
-{
-    address = {};
-    address.sun_family = AF_UNIX;
-    if (path.isEmpty() || size_t(path.size()) >= sizeof address.sun_path)
-        return false;
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-    return true;
-}
+// A socket's address. A path longer than a socket's name may be (a deep
+// $XDG_RUNTIME_DIR) is reached through a descriptor of its folder,
+// /proc/self/fd/N/NAME, which fits and keeps the folder's protection.
+class SocketAddress {
+public:
+    explicit SocketAddress(const QByteArray& path)
+    {
+        address_.sun_family = AF_UNIX;
+        QByteArray name = path;
+        if (size_t(path.size()) >= sizeof address_.sun_path) {
+            const qsizetype slash = path.lastIndexOf('/');
+            if (slash <= 0)
+                return;
+            folderFd_ = ::open(path.left(slash).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (folderFd_ < 0)
+                return;
+            name = "/proc/self/fd/" + QByteArray::number(folderFd_) + path.mid(slash);
+        }
+        if (name.isEmpty() || size_t(name.size()) >= sizeof address_.sun_path)
+            return;
+        std::memcpy(address_.sun_path, name.constData(), size_t(name.size()));
+        valid_ = true;
+    }
+    ~SocketAddress()
+    {
+        if (folderFd_ >= 0)
+            ::close(folderFd_);
+    }
+    SocketAddress(const SocketAddress&) = delete;
+    SocketAddress& operator=(const SocketAddress&) = delete;
+
+    bool valid() const { return valid_; }
+    const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&address_); }
+    socklen_t size() const { return sizeof address_; }
+
+private:
+    sockaddr_un address_{};
+    int folderFd_ = -1;
+    bool valid_ = false;
+};
 
 // Tells the first start to come to the front. Failures are quiet: a first
 // start that does not listen yet is still starting, and in front anyway.
 void tellTheFirst(const QByteArray& socketPath)
 {
-    sockaddr_un address;
-    if (!addressOf(socketPath, address))
+    const SocketAddress address(socketPath);
+    if (!address.valid())
         return;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+    if (::connect(fd, address.get(), address.size()) == 0) {
         // A local stream takes six bytes at once; the timeout only guards
         // against a first start that is alive but frozen.
         timeval timeout{0, kSendTimeoutMs * 1000};
@@ -64,6 +100,10 @@ public:
         : QObject(instance), fd_(fd), notifier_(fd, QSocketNotifier::Read, this), onRaise_(std::move(onRaise))
     {
         connect(&notifier_, &QSocketNotifier::activated, this, [this] { readSome(); });
+        QTimer::singleShot(kRequestTimeoutMs, this, [this] {
+            notifier_.setEnabled(false);
+            deleteLater();
+        });
     }
     ~Request() override
     {
@@ -101,7 +141,7 @@ SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
 
 SingleInstance::~SingleInstance()
 {
-    delete accepting_;
+    delete std::exchange(accepting_, nullptr);
     if (serverFd_ >= 0)
         ::close(serverFd_);
     if (lockFd_ >= 0)
@@ -174,15 +214,15 @@ bool SingleInstance::claim()
 
 void SingleInstance::listen(const QByteArray& socketPath)
 {
-    sockaddr_un address;
-    if (!addressOf(socketPath, address))
+    const SocketAddress address(socketPath);
+    if (!address.valid())
         return;
     serverFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (serverFd_ < 0)
         return;
     // We hold the lock, so a socket already there is a dead first's.
     ::unlink(socketPath.constData());
-    if (::bind(serverFd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+    if (::bind(serverFd_, address.get(), address.size()) != 0
         || ::listen(serverFd_, 8) != 0) {
         ::close(serverFd_);
         serverFd_ = -1;
@@ -195,7 +235,7 @@ void SingleInstance::listen(const QByteArray& socketPath)
 
 void SingleInstance::acceptAll()
 {
-    for (;;) {
+    while (requests_ < kMaxRequests) {
         const int fd = ::accept4(serverFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
@@ -203,12 +243,24 @@ void SingleInstance::acceptAll()
             if (errno == EMFILE || errno == ENFILE) {
                 // The connection waits; asking again at once would spin.
                 accepting_->setEnabled(false);
-                QTimer::singleShot(1000, this, [this] { accepting_->setEnabled(true); });
+                waitingForDescriptors_ = true;
+                QTimer::singleShot(1000, this, [this] {
+                    waitingForDescriptors_ = false;
+                    accepting_->setEnabled(true);
+                });
             }
             return;
         }
-        new Request(fd, this, [this] { emit raiseRequested(); });
+        auto* request = new Request(fd, this, [this] { emit raiseRequested(); });
+        ++requests_;
+        connect(request, &QObject::destroyed, this, [this] {
+            --requests_;
+            if (accepting_ && !waitingForDescriptors_)
+                accepting_->setEnabled(true);
+        });
     }
+    // The rest wait in the socket's queue until one of these is done.
+    accepting_->setEnabled(false);
 }
 
 }  // namespace tapisto

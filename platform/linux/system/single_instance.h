@@ -42,6 +42,8 @@ private:
     int lockFd_ = -1;
     int serverFd_ = -1;
     QSocketNotifier* accepting_ = nullptr;
+    int requests_ = 0;  // connections being heard
+    bool waitingForDescriptors_ = false;
 };
 
 }  // namespace tapisto

@@ -66,20 +66,43 @@ protected:
         return makeDesktopBackend(GetParam().kind, o);
     }
 
-    // What each key should hold for the file at `abs`, and that it does.
-    void expectShows(const std::string& abs) const
+    // The file each key names (all of them the same one).
+    std::string shownFile() const
     {
         const GSettingsDesktop& d = GetParam();
+        std::string first;
         for (const char* key : d.keys) {
             const auto value = parseGVariantString(get(d.schema, key));
-            ASSERT_TRUE(value) << key;
+            EXPECT_TRUE(value) << key;
+            const std::string file = d.uri ? localFileOf(value.value_or("")) : value.value_or("");
             if (d.uri) {
-                EXPECT_EQ(*value, uriOf(abs)) << key;
-                EXPECT_EQ(localFileOf(*value), abs) << key << " names another file";
-            } else {
-                EXPECT_EQ(*value, abs) << key;
+                EXPECT_EQ(value.value_or(""), uriOf(file)) << key << ": not the file's canonical URI";
             }
+            if (first.empty())
+                first = file;
+            EXPECT_EQ(file, first) << key << " names another file";
         }
+        return first;
+    }
+
+    std::vector<fs::path> keptNames() const
+    {
+        std::vector<fs::path> out;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(dir_ / "state/gsettings", ec))
+            out.push_back(e.path());
+        return out;
+    }
+
+    // The keys name the picture at `abs` under a name of the user's own, the
+    // only one left.
+    void expectShows(const std::string& abs) const
+    {
+        const std::string file = shownFile();
+        EXPECT_EQ(fs::path(file).parent_path().parent_path(), dir_ / "state/gsettings") << file;
+        EXPECT_EQ(fs::path(file).filename(), fs::path(abs).filename());
+        EXPECT_TRUE(sameFile(file, abs)) << file << " is not " << abs;
+        EXPECT_EQ(keptNames().size(), 1u) << "earlier names are not cleaned up";
     }
 
     TempDir dir_;
@@ -109,6 +132,8 @@ TEST_P(GSettingsBackends, WhatCannotBeShownChangesNothing)
     writeBytes(dir_ / "good.bmp", smallBmp());
     ASSERT_TRUE(b->setWallpaper(dir_ / "good.bmp"));
 
+    const auto kept = keptNames();
+
     writeBytes(dir_ / "garbage.bmp", "not a picture at all");
     writeBytes(dir_ / "empty.bmp", {});
     writeBytes(dir_ / "truncated.bmp", smallBmp().left(20));
@@ -119,6 +144,46 @@ TEST_P(GSettingsBackends, WhatCannotBeShownChangesNothing)
         SCOPED_TRACE(bad);
         EXPECT_FALSE(b->setWallpaper(*bad ? dir_ / bad : std::string()));
         expectShows(dir_ / "good.bmp");
+        EXPECT_EQ(keptNames(), kept);
+    }
+}
+
+// The setting outlasts the session, so it must outlast the picture's folder
+// too (a package removed, a clone's build folder deleted): the file it names
+// still opens and holds the picture. On the same file system it is a hard
+// link; from another one (/dev/shm, where it is one) a copy.
+TEST_P(GSettingsBackends, TheSettingStillOpensWhenThePicturesFolderIsGone)
+{
+    const auto b = backend();
+    const QByteArray bmp = smallBmp();
+    std::vector<fs::path> folders = {dir_ / "build/app"};
+    std::string shm = "/dev/shm/tapisto-gsettings-XXXXXX";
+    if (fs::is_directory("/dev/shm") && ::mkdtemp(shm.data())) {
+        struct stat there {}, here {};
+        if (::stat(shm.c_str(), &there) == 0 && ::stat(dir_.path().c_str(), &here) == 0 &&
+            there.st_dev != here.st_dev)
+            folders.push_back(shm);
+        else
+            fs::remove_all(shm);
+    }
+
+    for (const fs::path& folder : folders) {
+        SCOPED_TRACE(folder.string());
+        fs::create_directories(folder);
+        writeBytes(folder / "Tapisto-sea.bmp", bmp);
+        ASSERT_TRUE(b->setWallpaper(folder / "Tapisto-sea.bmp"));
+        // Chosen again: a new name, the one before cleaned up.
+        const std::string first = shownFile();
+        ASSERT_TRUE(b->setWallpaper(folder / "Tapisto-sea.bmp"));
+        expectShows(folder / "Tapisto-sea.bmp");
+        EXPECT_NE(shownFile(), first);
+        EXPECT_FALSE(fs::exists(first));
+
+        fs::remove_all(folder);
+        const std::string file = shownFile();
+        EXPECT_EQ(readAll(file), bmp.toStdString()) << file << " no longer holds the picture";
+        // Its folder is the user's alone, whatever the picture's were.
+        EXPECT_EQ(fs::status(fs::path(file).parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
     }
 }
 

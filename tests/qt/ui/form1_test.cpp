@@ -324,6 +324,42 @@ TEST_F(Form1Fixture, TheMiniStripShowsTheGaugeRowOnly)
     EXPECT_TRUE(shownInside().contains("Label5_1"));
 }
 
+// The compact window shows its top block and nothing of the panel, whatever
+// the frame: without a title bar its client area takes all 940 twips and
+// reaches below the separator. Expanded, the panel shows.
+TEST_F(Form1Fixture, TheCompactWindowShowsTheTopBlockOnlyWhateverTheFrame)
+{
+    const QStringList topBlock = {"SSPanel1", "Command3_0", "Command3_2", "Label4_0", "Label4_1", "Label5_0", "Label5_1"};
+    FramingWindowSystem framing(screenRatio());
+    RecordingWindowSystem frameless;  // no window manager: no frame at all
+    struct Case {
+        const char* name;
+        WindowSystem& windows;
+    };
+    const Case cases[] = {{"framed", framing}, {"frameless", frameless}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Module1 module;
+        QtForm1 form(module, fp.platform, c.windows);
+        form.Form_Load();
+        const auto shownInside = [&] {
+            QStringList names;
+            for (QWidget* child : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (child->isVisibleTo(&form.widget()) && child->geometry().intersects(form.rect()))
+                    names << child->objectName();
+            names.sort();
+            return names.join(' ').toStdString();
+        };
+        QStringList expected = topBlock;
+        expected.sort();
+        EXPECT_EQ(shownInside(), expected.join(' ').toStdString());
+        form.Command3_Click(0);  // 設定
+        EXPECT_NE(shownInside().find("Frame1"), std::string::npos);
+        EXPECT_NE(shownInside().find("Label8"), std::string::npos);
+        EXPECT_NE(shownInside().find("Line1"), std::string::npos);
+    }
+}
+
 // "Default" in the tables is the platform's standard colour and the window's
 // font, not what the window or the frame around a control has.
 TEST_F(Form1Fixture, DefaultColoursAndFontsAreThePlatformsOwn)
