@@ -19,7 +19,7 @@ struct KeyCloser {
 using Key = std::unique_ptr<std::remove_pointer_t<HKEY>, KeyCloser>;
 
 // A registry value is at most about 1 MB; anything claiming more is refused
-// rather than allocated.
+// rather than allocated, and never written.
 constexpr DWORD maxValueBytes = 1u << 20;
 
 // The text of a REG_SZ-like buffer: up to the first NUL, an odd last byte
@@ -156,9 +156,15 @@ bool RegistrySettingsStore::flush()
         if (saved) {
             for (const auto& [name, text] : k->second) {
                 const std::wstring wide = win32::widen(text);
-                const DWORD bytes = DWORD((wide.size() + 1) * sizeof(wchar_t));
+                const size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
+                // What read() would refuse is not written: the save fails
+                // and the value stored before stays.
+                if (bytes > maxValueBytes) {
+                    saved = false;
+                    continue;
+                }
                 saved = RegSetValueExW(opened.get(), win32::widen(name).c_str(), 0, REG_SZ,
-                                       reinterpret_cast<const BYTE*>(wide.c_str()), bytes)
+                                       reinterpret_cast<const BYTE*>(wide.c_str()), DWORD(bytes))
                             == ERROR_SUCCESS
                         && saved;
             }

@@ -2,7 +2,9 @@
 #include "platform/win32/win32_control_core.h"
 
 #include "platform/win32/wide_text.h"
+#include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_fonts.h"
+#include "platform/win32/win32_high_contrast.h"
 
 #include <cstdio>
 #include <exception>
@@ -101,6 +103,8 @@ void ControlCore::repaint() const
 
 COLORREF ControlCore::effectiveBack() const
 {
+    if (highContrast())
+        return GetSysColor(COLOR_BTNFACE);
     for (const ControlCore* c = this; c; c = c->parent_) {
         if (c->back_)
             return COLORREF(*c->back_);
@@ -124,7 +128,20 @@ PixelRect ControlCore::coreGeometry() const
 
 void ControlCore::coreSetGeometry(const PixelRect& rect)
 {
+    placed_ = rect;
+    placedDpi_ = layoutDpi();
     MoveWindow(hwnd_, rect.x, rect.y, rect.width, rect.height, TRUE);
+}
+
+void ControlCore::onDpiChanged(int dpi)
+{
+    if (placedDpi_ > 0) {
+        // From the geometry given, not the last scaled one: no drift.
+        auto scaled = [&](int v) { return MulDiv(v, dpi, placedDpi_); };
+        MoveWindow(hwnd_, scaled(placed_.x), scaled(placed_.y), scaled(placed_.width), scaled(placed_.height), TRUE);
+    }
+    font_ = fontFor(fontChoice_, dpi);
+    SendMessageW(hwnd_, WM_SETFONT, WPARAM(font_), TRUE);
 }
 
 bool ControlCore::coreVisible() const
@@ -160,6 +177,7 @@ void ControlCore::coreSetColours(std::optional<Colour> back, std::optional<Colou
 
 void ControlCore::coreSetFont(const FontChoice& font)
 {
+    fontChoice_ = font;
     font_ = fontFor(font);
     SendMessageW(hwnd_, WM_SETFONT, WPARAM(font_), TRUE);
     repaint();
@@ -167,7 +185,8 @@ void ControlCore::coreSetFont(const FontChoice& font)
 
 HBRUSH ControlCore::onCtlColor(HDC dc)
 {
-    if (!back_ && !fore_)
+    // In high contrast the system's own colours (nullptr: the default).
+    if ((!back_ && !fore_) || highContrast())
         return nullptr;
     const COLORREF back = effectiveBack();
     if (!backBrush_)
@@ -176,6 +195,11 @@ HBRUSH ControlCore::onCtlColor(HDC dc)
     if (fore_)
         SetTextColor(dc, COLORREF(*fore_));
     return backBrush_;
+}
+
+COLORREF ControlCore::textColour(int systemColour) const
+{
+    return fore_ && !highContrast() ? COLORREF(*fore_) : GetSysColor(systemColour);
 }
 
 bool ControlCore::onMessage(UINT, WPARAM, LPARAM, LRESULT&)

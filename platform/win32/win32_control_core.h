@@ -30,8 +30,11 @@ public:
     ControlCore* parentCore() const { return parent_; }
 
     // The colour this control's background shows: its own, else its parent's,
-    // else the system's face colour.
+    // else the system's face colour; the face colour in high contrast.
     COLORREF effectiveBack() const;
+    // The colour of its text: its own, else (and in high contrast) the
+    // system colour given.
+    COLORREF textColour(int systemColour) const;
     std::optional<Colour> back() const { return back_; }
     std::optional<Colour> fore() const { return fore_; }
     HFONT font() const { return font_; }
@@ -54,6 +57,9 @@ public:
     virtual HBRUSH onCtlColor(HDC dc);
     virtual bool onDrawItem(const DRAWITEMSTRUCT& /*item*/) { return false; }
     virtual bool onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // The window is now on a monitor of `dpi`: the control takes the place,
+    // size and font it was given at the DPI it was given them at, scaled.
+    virtual void onDpiChanged(int dpi);
     // Paints the whole client area of our own window class.
     virtual void paint(HDC /*dc*/, const RECT& /*client*/) {}
 
@@ -77,6 +83,9 @@ protected:
     std::optional<Colour> back_, fore_;
     HBRUSH backBrush_ = nullptr;
     HFONT font_ = nullptr;
+    FontChoice fontChoice_;
+    PixelRect placed_{};  // the geometry last given, at placedDpi_
+    int placedDpi_ = 0;
 };
 
 // Registers the toolkit's window classes once.

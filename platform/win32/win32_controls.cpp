@@ -4,11 +4,14 @@
 #include "platform/toolkit/gauge_bar.h"
 #include "platform/win32/wide_text.h"
 
+#include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_fonts.h"
+#include "platform/win32/win32_high_contrast.h"
 
 #include <uxtheme.h>
 
 #include <cmath>
+#include <vector>
 
 namespace tapisto::win32 {
 
@@ -62,8 +65,16 @@ void Win32Label::setFont(const FontChoice& font)
     coreSetFont(font);
 }
 
+void Win32Label::onDpiChanged(int dpi)
+{
+    ControlCore::onDpiChanged(dpi);
+    if (fittedTo_ > 0)
+        fitCaption(fittedTo_);
+}
+
 void Win32Label::fitCaption(double smallestPoints)
 {
+    fittedTo_ = smallestPoints;
     RECT client{};
     GetClientRect(hwnd_, &client);
     const std::wstring text = widen(caption_);
@@ -73,7 +84,7 @@ void Win32Label::fitCaption(double smallestPoints)
         // The default font: its size in points, to shrink from.
         LOGFONTW lf{};
         GetObjectW(font_, sizeof lf, &lf);
-        choice.points = -lf.lfHeight * 72.0 / GetDeviceCaps(dc, LOGPIXELSY);
+        choice.points = -lf.lfHeight * 72.0 / layoutDpi();
     }
     // Tenths of a point, counted as integers so the steps do not drift.
     const long smallest = std::lround(smallestPoints * 10);
@@ -95,15 +106,43 @@ void Win32Label::fitCaption(double smallestPoints)
 
 void Win32Label::paint(HDC dc, const RECT& client)
 {
-    fill(dc, client, effectiveBack());
+    if (back_ && !highContrast())
+        fill(dc, client, COLORREF(*back_));
+    else
+        paintBehind(dc, client);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, fore_ ? COLORREF(*fore_) : GetSysColor(COLOR_WINDOWTEXT));
+    SetTextColor(dc, textColour(highContrast() ? COLOR_BTNTEXT : COLOR_WINDOWTEXT));
     HGDIOBJ old = SelectObject(dc, font_);
     RECT r = client;
     const std::wstring text = widen(caption_);
     DrawTextW(dc, text.c_str(), int(text.size()), &r,
               DT_WORDBREAK | DT_NOPREFIX | (centred_ ? DT_CENTER : DT_LEFT));
     SelectObject(dc, old);
+}
+
+void Win32Label::paintBehind(HDC dc, const RECT& client)
+{
+    // A label without a colour of its own lets what lies behind it show: the
+    // parent's colour, then the program's own drawn siblings below it that
+    // reach under it (the rounded rectangle's border), bottom first.
+    fill(dc, client, effectiveBack());
+    RECT mine{};
+    GetWindowRect(hwnd_, &mine);
+    std::vector<std::pair<ControlCore*, RECT>> below;
+    for (HWND h = GetWindow(hwnd_, GW_HWNDNEXT); h; h = GetWindow(h, GW_HWNDNEXT)) {
+        ControlCore* core = ControlCore::of(h);
+        RECT theirs{}, common{};
+        GetWindowRect(h, &theirs);
+        if (core && core->coreVisible() && IntersectRect(&common, &mine, &theirs))
+            below.emplace_back(core, theirs);
+    }
+    for (auto it = below.rbegin(); it != below.rend(); ++it) {
+        const RECT& r = it->second;
+        ::POINT origin{};
+        SetViewportOrgEx(dc, r.left - mine.left, r.top - mine.top, &origin);
+        it->first->paint(dc, RECT{0, 0, r.right - r.left, r.bottom - r.top});
+        SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
+    }
 }
 
 Win32CommandButton::Win32CommandButton(const ControlRow& row, ControlCore* parent,
@@ -138,11 +177,10 @@ bool Win32CommandButton::onDrawItem(const DRAWITEMSTRUCT& item)
     DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
     RECT face = r;
     InflateRect(&face, -2, -2);
-    fill(dc, face, back_ ? COLORREF(*back_) : GetSysColor(COLOR_BTNFACE));
+    fill(dc, face, back_ && !highContrast() ? COLORREF(*back_) : GetSysColor(COLOR_BTNFACE));
     SetBkMode(dc, TRANSPARENT);
     const bool disabled = item.itemState & ODS_DISABLED;
-    SetTextColor(dc, disabled ? GetSysColor(COLOR_GRAYTEXT)
-                              : (fore_ ? COLORREF(*fore_) : GetSysColor(COLOR_BTNTEXT)));
+    SetTextColor(dc, disabled ? GetSysColor(COLOR_GRAYTEXT) : textColour(COLOR_BTNTEXT));
     HGDIOBJ old = SelectObject(dc, font_);
     const std::wstring text = windowText(hwnd_);
     RECT t = face;
@@ -182,7 +220,9 @@ void Win32TextBox::setReadOnly(bool readOnly)
 Win32OptionButton::Win32OptionButton(const ControlRow& row, ControlCore* parent, HWND parentWindow)
     : Win32Control(row, parent)
 {
-    create(parentWindow, L"BUTTON", WS_TABSTOP | BS_RADIOBUTTON, 0, captionOf(row));
+    // Automatic: the dialog navigation's arrow keys select the button they
+    // move to (a click the program then hears as BN_CLICKED).
+    create(parentWindow, L"BUTTON", WS_TABSTOP | BS_AUTORADIOBUTTON, 0, captionOf(row));
     plainLook(hwnd_);
 }
 
@@ -193,18 +233,30 @@ bool Win32OptionButton::value() const
 
 void Win32OptionButton::setValue(bool selected)
 {
-    if (!selected) {
-        SendMessageW(hwnd_, BM_SETCHECK, BST_UNCHECKED, 0);
-        return;
-    }
     // The others of the group: the option buttons of the same parent window.
+    std::vector<HWND> group;
     HWND parent = GetParent(hwnd_);
     for (HWND sibling = GetWindow(parent, GW_CHILD); sibling; sibling = GetWindow(sibling, GW_HWNDNEXT)) {
-        if (sibling != hwnd_ && dynamic_cast<Win32OptionButton*>(ControlCore::of(sibling)))
-            SendMessageW(sibling, BM_SETCHECK, BST_UNCHECKED, 0);
+        if (dynamic_cast<Win32OptionButton*>(ControlCore::of(sibling)))
+            group.push_back(sibling);
     }
-    SendMessageW(hwnd_, BM_SETCHECK, BST_CHECKED, 0);
-    run(click_);
+    for (HWND button : group) {
+        if (button == hwnd_ ? !selected : selected)
+            SendMessageW(button, BM_SETCHECK, BST_UNCHECKED, 0);
+    }
+    if (selected)
+        SendMessageW(hwnd_, BM_SETCHECK, BST_CHECKED, 0);
+    // Tab stops on the group's selected button, or on each while none is.
+    bool any = false;
+    for (HWND button : group)
+        any = any || SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    for (HWND button : group) {
+        const bool stop = !any || SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED;
+        const LONG_PTR style = GetWindowLongPtrW(button, GWL_STYLE);
+        SetWindowLongPtrW(button, GWL_STYLE, stop ? style | WS_TABSTOP : style & ~LONG_PTR(WS_TABSTOP));
+    }
+    if (selected)
+        run(click_);
 }
 
 bool Win32OptionButton::onCommand(WORD code)
@@ -302,9 +354,9 @@ void Win32PictureBox::Print(int number)
 
 void Win32PictureBox::paint(HDC dc, const RECT& client)
 {
-    fill(dc, client, back_ ? COLORREF(*back_) : GetSysColor(COLOR_WINDOW));
+    fill(dc, client, back_ && !highContrast() ? COLORREF(*back_) : GetSysColor(COLOR_WINDOW));
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, fore_ ? COLORREF(*fore_) : GetSysColor(COLOR_WINDOWTEXT));
+    SetTextColor(dc, textColour(COLOR_WINDOWTEXT));
     HGDIOBJ old = SelectObject(dc, font_);
     const std::wstring text = widen(printed_);
     RECT r = client;
@@ -335,7 +387,7 @@ void Win32Frame::paint(HDC dc, const RECT& client)
         RECT label{client.left + 6, client.top, client.left + 10 + size.cx, client.top + tm.tmHeight};
         fill(dc, label, effectiveBack());
         SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, fore_ ? COLORREF(*fore_) : GetSysColor(COLOR_WINDOWTEXT));
+        SetTextColor(dc, textColour(highContrast() ? COLOR_BTNTEXT : COLOR_WINDOWTEXT));
         TextOutW(dc, label.left + 2, label.top, text.c_str(), int(text.size()));
     }
     SelectObject(dc, old);
@@ -350,7 +402,7 @@ Win32Shape::Win32Shape(const ControlRow& row, ControlCore* parent, HWND parentWi
 void Win32Shape::paint(HDC dc, const RECT& client)
 {
     fill(dc, client, effectiveBack());
-    HPEN pen = CreatePen(PS_INSIDEFRAME, 2, fore_ ? COLORREF(*fore_) : GetSysColor(COLOR_WINDOWTEXT));
+    HPEN pen = CreatePen(PS_INSIDEFRAME, 2, textColour(highContrast() ? COLOR_BTNTEXT : COLOR_WINDOWTEXT));
     HGDIOBJ oldPen = SelectObject(dc, pen);
     HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
     const int radius = std::min(client.right, client.bottom) / 3;
@@ -368,7 +420,7 @@ Win32Line::Win32Line(const ControlRow& row, ControlCore* parent, HWND parentWind
 
 void Win32Line::paint(HDC dc, const RECT& client)
 {
-    fill(dc, client, fore_ ? COLORREF(*fore_) : GetSysColor(COLOR_WINDOWTEXT));
+    fill(dc, client, textColour(highContrast() ? COLOR_BTNTEXT : COLOR_WINDOWTEXT));
 }
 
 }  // namespace tapisto::win32

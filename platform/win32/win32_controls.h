@@ -15,13 +15,17 @@ public:
     std::string caption() const override { return caption_; }
     void setCaption(const std::string& caption) override;
     void fitCaption(double smallestPoints) override;
+    void onDpiChanged(int dpi) override;
     void setFont(const FontChoice& font) override;
     void paint(HDC dc, const RECT& client) override;
 
 private:
+    void paintBehind(HDC dc, const RECT& client);
+
     std::string caption_;
     bool centred_;
     FontChoice font_choice_;
+    double fittedTo_ = 0;  // the smallest size of the last fit, 0 for none
 };
 
 class Win32CommandButton : public Win32Control<CommandButton> {
@@ -46,8 +50,9 @@ public:
     void setReadOnly(bool readOnly) override;
 };
 
-// Option buttons of one parent form a group; the program, not the native
-// control, keeps it exclusive, so a selection by code runs the handler too.
+// Option buttons of one parent form a group: one Tab stop, on the selected
+// button, and the arrow keys move and select. The program keeps it
+// exclusive, so a selection by code runs the handler too.
 class Win32OptionButton : public Win32Control<OptionButton> {
 public:
     Win32OptionButton(const ControlRow& row, ControlCore* parent, HWND parentWindow);

@@ -7,10 +7,14 @@
 
 namespace tapisto::win32 {
 
-// The font of a layout row at the screen's DPI; the default font (the
+// The font of a layout row at a DPI; the default font (the
 // system's message font) when the row names none. A family written in
 // Japanese asks for the Japanese character set (128), as the tables mean it.
-// Fonts are made once and live for the whole run.
-HFONT fontFor(const FontChoice& font);
+// A Japanese family and the default font (which the Japanese captions use)
+// that would draw Japanese as boxes, even with Windows' font linking, become
+// an installed Japanese face of the same size and weight. Fonts are made
+// once and live for the whole run.
+// `dpi` 0: the DPI the windows are laid out at.
+HFONT fontFor(const FontChoice& font, int dpi = 0);
 
 }  // namespace tapisto::win32

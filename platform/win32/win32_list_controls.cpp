@@ -246,8 +246,9 @@ Win32DriveListBox::Win32DriveListBox(const ControlRow& row, ControlCore* parent,
         entries_.push_back(entryOf(root));
         SendMessageW(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(entries_.back()).c_str()));
     }
-    wchar_t cwd[MAX_PATH + 1] = {};
-    GetCurrentDirectoryW(MAX_PATH + 1, cwd);
+    // The current directory may be longer than MAX_PATH: asked for its size.
+    std::wstring cwd(GetCurrentDirectoryW(0, nullptr), L'\0');
+    cwd.resize(cwd.empty() ? 0 : GetCurrentDirectoryW(DWORD(cwd.size()), cwd.data()));
     const std::string here = narrow(cwd);
     for (size_t i = 0; i < entries_.size() && selected_ < 0; ++i)
         if (here.size() >= 2 && CompareStringOrdinal(widen(here.substr(0, 2)).c_str(), 2,

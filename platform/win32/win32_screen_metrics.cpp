@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/win32/win32_screen_metrics.h"
 
+#include "platform/win32/win32_dpi.h"
+
 #include <windows.h>
 
 namespace tapisto {
@@ -9,6 +11,9 @@ namespace {
 
 int screenDpi(int axis)
 {
+    // Per monitor, both axes have the monitor's one DPI.
+    if (const int dpi = win32::layoutDpi(); dpi != win32::systemDpi())
+        return dpi;
     HDC screen = GetDC(nullptr);
     if (!screen)
         return 0;

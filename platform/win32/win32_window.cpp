@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "platform/win32/win32_window.h"
 
+#include <algorithm>
+
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_controls.h"
+#include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_event_loop.h"
+#include "platform/win32/win32_high_contrast.h"
 #include "platform/win32/win32_list_controls.h"
 
 namespace tapisto::win32 {
@@ -11,8 +15,13 @@ namespace tapisto::win32 {
 namespace {
 
 constexpr wchar_t WindowProperty[] = L"TapistoWindowObject";
-constexpr DWORD ToolStyle = WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN;
+// Both kinds: a title and a thin fixed frame, no system menu (so no close
+// box and no icon in the title). The tool window has the small title and no
+// task-bar button; the modal one a normal title and a task-bar button while
+// it is shown, though it has an owner.
+constexpr DWORD WindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN;
 constexpr DWORD ToolExStyle = WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT;
+constexpr DWORD ModalExStyle = WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
 
 LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -51,16 +60,21 @@ ControlCore* coreOf(Control* control)
 }  // namespace
 
 Win32Window::Win32Window(const WindowTraits& traits, const FolderListing& listing)
-    : listing_(listing), kind_(traits.kind)
+    : listing_(listing), kind_(traits.kind), dpi_(layoutDpi())
 {
     registerWindowClass();
     if (traits.owner)
         owner_ = reinterpret_cast<HWND>(traits.owner->handle());
-    hwnd_ = CreateWindowExW(ToolExStyle, WindowClass, widen(traits.caption).c_str(), ToolStyle,
+    const DWORD exStyle = kind_ == WindowKind::Modal ? ModalExStyle : ToolExStyle;
+    hwnd_ = CreateWindowExW(exStyle, WindowClass, widen(traits.caption).c_str(), WindowStyle,
                             0, 0, 200, 100, owner_, nullptr,
                             GetModuleHandleW(nullptr), nullptr);
     if (hwnd_) {
         SetPropW(hwnd_, WindowProperty, this);
+        if (!traits.programIcon) {
+            SendMessageW(hwnd_, WM_SETICON, ICON_BIG, 0);
+            SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, 0);
+        }
         RECT r{};
         GetWindowRect(hwnd_, &r);
         lastCorner_ = {r.left, r.top};
@@ -120,8 +134,8 @@ int Win32Window::clientHeight() const
 void Win32Window::setClientSize(int width, int height)
 {
     RECT r{0, 0, width, height};
-    AdjustWindowRectEx(&r, DWORD(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
-                       DWORD(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
+    adjustWindowRect(r, DWORD(GetWindowLongPtrW(hwnd_, GWL_STYLE)), DWORD(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)),
+                     dpi_);
     SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -144,8 +158,14 @@ void Win32Window::hide()
 {
     // The owner comes back first, so activation returns to it and not to
     // another program's window.
-    if (modalRunning_ && owner_)
+    if (modalRunning_ && owner_) {
         EnableWindow(owner_, TRUE);
+        RECT o{}, r{};
+        GetWindowRect(owner_, &o);
+        GetWindowRect(hwnd_, &r);
+        ownerOffset_ = {r.left - o.left, r.top - o.top};
+        hasOwnerOffset_ = true;
+    }
     ShowWindow(hwnd_, SW_HIDE);
     modalRunning_ = false;
 }
@@ -155,10 +175,18 @@ void Win32Window::showModal()
     if (owner_)
         EnableWindow(owner_, FALSE);
     modalRunning_ = true;
+    // The activation places the window, relative to its owner; it comes up
+    // where the last activation put it, not first at its old place.
+    if (owner_ && hasOwnerOffset_) {
+        RECT o{};
+        GetWindowRect(owner_, &o);
+        SetWindowPos(hwnd_, nullptr, o.left + ownerOffset_.x, o.top + ownerOffset_.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     ShowWindow(hwnd_, SW_SHOW);
     SetActiveWindow(hwnd_);
-    UpdateWindow(hwnd_);
     ControlCore::run(activate_);
+    UpdateWindow(hwnd_);
     MSG message;
     while (modalRunning_ && IsWindowVisible(hwnd_)) {
         const BOOL got = GetMessageW(&message, nullptr, 0, 0);
@@ -179,12 +207,44 @@ void Win32Window::showModal()
 
 void Win32Window::setTabOrder(const std::vector<Control*>& order)
 {
-    // Tab follows the stacking order of siblings from the top: the first in
-    // the order goes on top, the controls that take no focus stay below.
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        if (ControlCore* core = coreOf(*it))
-            SetWindowPos(core->hwnd(), HWND_TOP, 0, 0, 0, 0,
-                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // Windows' dialog navigation walks each parent's children in stacking
+    // order from the top and enters a control parent (a frame) where the
+    // frame stands among its siblings. So each parent's children are stacked
+    // in the order given, a frame at the place of its first control; the
+    // controls that take no focus stay below.
+    std::vector<std::pair<HWND, std::vector<HWND>>> stacks;
+    auto stackOf = [&](HWND parent) -> std::vector<HWND>& {
+        for (auto& [p, children] : stacks)
+            if (p == parent)
+                return children;
+        return stacks.emplace_back(parent, std::vector<HWND>{}).second;
+    };
+    HWND previous = nullptr;
+    for (Control* control : order) {
+        ControlCore* core = coreOf(control);
+        if (!core || !core->hwnd())
+            continue;
+        for (HWND h = core->hwnd(); h && h != hwnd_; h = GetParent(h)) {
+            std::vector<HWND>& stack = stackOf(GetParent(h));
+            if (std::find(stack.begin(), stack.end(), h) == stack.end())
+                stack.push_back(h);
+        }
+        // Each control starts a group of the arrow keys, except an option
+        // button that follows one of the same parent: those are one group.
+        HWND h = core->hwnd();
+        const bool joins = previous && GetParent(previous) == GetParent(h)
+                           && dynamic_cast<Win32OptionButton*>(ControlCore::of(previous))
+                           && dynamic_cast<Win32OptionButton*>(core);
+        const LONG_PTR style = GetWindowLongPtrW(h, GWL_STYLE);
+        SetWindowLongPtrW(h, GWL_STYLE, joins ? style & ~LONG_PTR(WS_GROUP) : style | WS_GROUP);
+        previous = h;
+    }
+    for (const auto& [parent, children] : stacks) {
+        HWND after = HWND_TOP;
+        for (HWND child : children) {
+            SetWindowPos(child, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            after = child;
+        }
     }
 }
 
@@ -224,11 +284,34 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam)
             RECT r;
             GetClientRect(hwnd_, &r);
             HDC dc = reinterpret_cast<HDC>(wParam);
-            SetBkColor(dc, COLORREF(back_));
+            SetBkColor(dc, highContrast() ? GetSysColor(COLOR_BTNFACE) : COLORREF(back_));
             ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
             return 1;
         }
         break;
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+    case WM_THEMECHANGED:
+        // High contrast on or off, or another colour scheme: every control
+        // is drawn again in the colours it now takes.
+        highContrastMayHaveChanged();
+        RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+        break;
+    case WM_DPICHANGED: {
+        // Moved to a monitor of another DPI: laid out again at that DPI, in
+        // the rectangle Windows proposes. The main window's monitor decides
+        // the twips per pixel from now on.
+        const int dpi = HIWORD(wParam);
+        if (kind_ == WindowKind::Tool)
+            setLayoutDpi(dpi);
+        dpi_ = dpi;
+        for (const auto& control : controls_)
+            control->onDpiChanged(dpi);
+        const RECT* r = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(hwnd_, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
     case WM_CLOSE:
         // A close from outside (the window manager, another program): the
         // handler decides; the window itself stays.

@@ -10,10 +10,11 @@
 
 namespace tapisto::win32 {
 
-// A top-level tool window: small title, thin fixed frame, no control box,
-// no task-bar button (WS_EX_TOOLWINDOW); a modal one is owned by its owner
-// and disables it while shown. Its list controls read folders through
-// `listing`.
+// A top-level window with a title and a thin fixed frame and no control
+// box. A tool window has the small title and no task-bar button
+// (WS_EX_TOOLWINDOW); a modal one is owned by its owner, disables it while
+// shown and has a task-bar button meanwhile. Its list controls read folders
+// through `listing`.
 class Win32Window : public Window {
 public:
     Win32Window(const WindowTraits& traits, const FolderListing& listing);
@@ -64,10 +65,13 @@ private:
     HWND hwnd_ = nullptr;
     HWND owner_ = nullptr;
     WindowKind kind_;
+    int dpi_;  // the DPI the window is laid out at
     Colour back_ = 0;
     bool hasBack_ = false;
     bool modalRunning_ = false;
     ::POINT lastCorner_{};  // the outer corner the move handler last saw
+    ::POINT ownerOffset_{};  // a modal window's corner from its owner's, when last hidden
+    bool hasOwnerOffset_ = false;
     std::function<void()> activate_, close_, move_;
     std::vector<std::unique_ptr<ControlCore>> controls_;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/win32/win32_window_system.h"
 
+#include "platform/win32/win32_dpi.h"
+
 #include <windows.h>
 
 namespace tapisto {
@@ -40,13 +42,14 @@ void Win32WindowSystem::setDecorated(WindowHandle window, bool decorated)
 
 FrameExtents Win32WindowSystem::frameExtents(WindowHandle window)
 {
+    // From the style, not from the window's rectangles: a window smaller
+    // than its frame (the strip getting its title bar back) has an empty
+    // client rectangle, and the difference would be the whole outer size.
     HWND hwnd = hwndOf(window);
-    RECT outer{}, client{};
-    GetWindowRect(hwnd, &outer);
-    GetClientRect(hwnd, &client);
-    MapWindowPoints(hwnd, HWND_DESKTOP, reinterpret_cast<::POINT*>(&client), 2);
-    return {client.left - outer.left, outer.right - client.right, client.top - outer.top,
-            outer.bottom - client.bottom};
+    RECT r{0, 0, 0, 0};
+    win32::adjustWindowRect(r, DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE)),
+                            DWORD(GetWindowLongPtrW(hwnd, GWL_EXSTYLE)), win32::layoutDpi());
+    return {-r.left, r.right, -r.top, r.bottom};
 }
 
 PixelRect Win32WindowSystem::outerRect(WindowHandle window)

@@ -119,6 +119,36 @@ TEST_F(ListingTest, FoldersThatCannotBeListedGiveTheirErrorNumber)
     }
 }
 
+// A folder whose path is over 300 characters, made a component at a time.
+std::string longFolder(const TempFolder& base)
+{
+    std::string path = base.path();
+    for (const char* part : {"壁紙のフォルダ", "a-long-folder-name-of-the-kind-people-give-their-pictures"}) {
+        path += "\\";
+        path += part;
+        EXPECT_TRUE(TempFolder::makeFolder(path)) << path;
+    }
+    while (path.size() < 300) {
+        path += "\\" + std::string(60, 'p');
+        EXPECT_TRUE(TempFolder::makeFolder(path)) << path.size();
+    }
+    return path;
+}
+
+TEST_F(ListingTest, AFolderOverMaxPathIsListedLikeAnyOther)
+{
+    const std::string folder = longFolder(dir);
+    ASSERT_GT(widen(folder).size(), size_t(MAX_PATH));
+    ASSERT_TRUE(TempFolder::writeFile(joinPath(folder, "b.bmp")));
+    ASSERT_TRUE(TempFolder::writeFile(joinPath(folder, "A.BMP")));
+    ASSERT_TRUE(TempFolder::makeFolder(joinPath(folder, "sub")));
+    EXPECT_NO_THROW(checkFolder(folder));
+    EXPECT_EQ(fullPath(folder + "\\sub\\..\\"), folder);
+    EXPECT_EQ(listMatchingFiles(folder, "*.bmp"), (Names{"A.BMP", "b.bmp"}));
+    EXPECT_EQ(listSubdirectories(folder), (Names{"sub"}));
+    EXPECT_EQ(errorNumberOf([&] { checkFolder(folder + "\\missing"); }), error::PathNotFound);
+}
+
 TEST(ListingErrors, Win32CodesMapToErrorNumbers)
 {
     const std::pair<DWORD, int> cases[] = {

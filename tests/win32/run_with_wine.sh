@@ -7,16 +7,21 @@
 #              driver, which creates windows and controls with no X server.
 #   --exec:    runs a Linux command in that prefix instead (a test script),
 #              with $WINE and $WINESERVER naming wine's programs.
+#   --no-font-links: takes away the Japanese font links and substitute the
+#              template adds, leaving wine's own font set-up, as a fresh
+#              prefix in a Western locale has it; sets TAPISTO_PLAIN_FONTS.
 # A template prefix is made once (wineboot takes seconds) in
 # $TAPISTO_WINE_TEMPLATE, default /tmp/tapisto-wine-template-$UID; each run
 # copies it, sharing only the read-only system DLLs by hard link.
 set -u
 display=0
 run_exec=0
+plain_fonts=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --display) display=1; shift ;;
     --exec) run_exec=1; shift ;;
+    --no-font-links) plain_fonts=1; shift ;;
     *) break ;;
   esac
 done
@@ -92,6 +97,13 @@ else
 fi
 
 export WINEPREFIX=$prefix WINE=$wine WINESERVER=$wineserver
+if [ $plain_fonts = 1 ]; then
+  # The same values make_template sets, taken away again.
+  sed -i -e '/^\[Software\\\\Microsoft\\\\Windows NT\\\\CurrentVersion\\\\FontLink\\\\SystemLink\]/,/^$/{/^"\(Tahoma\|MS Shell Dlg\|MS Shell Dlg 2\|Microsoft Sans Serif\|Segoe UI\)"=/d}' \
+         -e '/^\[Software\\\\Microsoft\\\\Windows NT\\\\CurrentVersion\\\\FontSubstitutes\]/,/^$/{/^"MS UI Gothic"=/d}' \
+         "$prefix/system.reg"
+  export TAPISTO_PLAIN_FONTS=1
+fi
 if [ $run_exec = 1 ]; then
   "$@"
 else

@@ -190,6 +190,64 @@ TEST_F(RegistryStoreTest, AValueOfAMegabyteIsReadWhole)
     EXPECT_EQ(store().read("KWZ", "Tapisto", "PathName", ""), big);
 }
 
+TEST_F(RegistryStoreTest, AValueTooLargeToReadBackIsNotWrittenAndTheSaveFails)
+{
+    RegistrySettingsStore before = store();
+    before.write("KWZ", "Tapisto", "PathName", "C:\\壁紙");
+    ASSERT_TRUE(before.flush());
+    RegistrySettingsStore s = store();
+    s.write("KWZ", "Tapisto", "PathName", std::string(600000, 'p'));  // 1.2 MB in UTF-16
+    s.write("KWZ", "Tapisto", "PosX", "1500");
+    EXPECT_FALSE(s.flush());
+    EXPECT_EQ(store().read("KWZ", "Tapisto", "PathName", "fallback"), "C:\\壁紙");
+    EXPECT_EQ(store().read("KWZ", "Tapisto", "PosX", ""), "1500");
+}
+
+TEST_F(RegistryStoreTest, ALoneSurrogateInAFolderNameComesBackExactly)
+{
+    // Windows' names are UTF-16 without a check: a lone surrogate is allowed.
+    const std::wstring name = L"C:\\a\xD800" L"b\\\xDC01";
+    setRaw("PathName", REG_SZ, name.c_str(), DWORD((name.size() + 1) * sizeof(wchar_t)));
+    const std::string text = store().read("KWZ", "Tapisto", "PathName", "");
+    EXPECT_EQ(widen(text), name);
+    RegistrySettingsStore s = store();
+    s.write("KWZ", "Tapisto", "PathName", text);
+    ASSERT_TRUE(s.flush());
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, widen(root + "\\KWZ\\Tapisto").c_str(), 0, KEY_QUERY_VALUE, &key),
+              ERROR_SUCCESS);
+    wchar_t stored[64] = {};
+    DWORD size = sizeof stored;
+    EXPECT_EQ(RegQueryValueExW(key, L"PathName", nullptr, nullptr, reinterpret_cast<BYTE*>(stored), &size),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(std::wstring(stored), name);
+}
+
+TEST(WideText, UnicodeAndLoneSurrogatesGoBothWaysAndOtherBytesBecomeReplacements)
+{
+    struct Case {
+        std::wstring wide;
+        std::string utf8;
+    };
+    const Case cases[] = {
+        {L"", ""},
+        {L"C:\\壁紙", "C:\\\xE5\xA3\x81\xE7\xB4\x99"},
+        {L"\xD83D\xDE00", "\xF0\x9F\x98\x80"},  // a pair is one character
+        {L"a\xD800", "a\xED\xA0\x80"},            // lone high surrogate
+        {L"\xDFFFz", "\xED\xBF\xBFz"},            // lone low surrogate
+        {L"\xDC00\xD800", "\xED\xB0\x80\xED\xA0\x80"},  // the wrong way round: two lone ones
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(narrow(c.wide), c.utf8);
+        EXPECT_EQ(widen(c.utf8), c.wide);
+    }
+    EXPECT_EQ(widen("a\xFF" "b"), L"a\xFFFD" L"b");
+    EXPECT_EQ(widen("\xC0\xAF"), L"\xFFFD\xFFFD");  // overlong
+    EXPECT_EQ(widen("\xE5\xA3"), L"\xFFFD");         // cut short
+    EXPECT_EQ(widen("\xF4\x90\x80\x80"), L"\xFFFD");  // beyond U+10FFFF
+}
+
 TEST(Win32SystemInfo, ProcessorTypeByArchitectureAndLevel)
 {
     struct Case {

@@ -4,12 +4,15 @@
 
 #include "platform/numbered_error.h"
 #include "platform/win32/win32_controls.h"
+#include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_event_loop.h"
 #include "platform/win32/win32_folder_listing.h"
+#include "platform/win32/win32_high_contrast.h"
 #include "platform/win32/win32_list_controls.h"
 #include "platform/win32/win32_listing.h"
 #include "platform/win32/win32_locale_format.h"
 #include "platform/win32/win32_message_box.h"
+#include "platform/win32/win32_screen_metrics.h"
 #include "platform/win32/win32_toolkit.h"
 #include "platform/win32/win32_window.h"
 #include "platform/win32/win32_window_system.h"
@@ -19,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <cmath>
 #include <thread>
 
@@ -176,6 +180,100 @@ TEST_F(ToolkitTest, OptionButtonsOfOneParentAreExclusiveAndReportEverySelection)
     EXPECT_EQ(clicks, (std::vector<int>{1, 0}));
 }
 
+// Form1's controls that take the focus, in their parents as the window has
+// them: Text1 and Command2 inside Frame1.
+class FocusOrderTest : public ToolkitTest {
+protected:
+    std::map<std::string, Control*> made;
+    std::vector<Control*> order;
+    void SetUp() override
+    {
+        auto& frame = form->addFrame(row("Frame1", ControlKind::Frame, "壁紙のフォルダ"), nullptr);
+        frame.setGeometry({2, 50, 183, 42});
+        made["Command3_0"] = &form->addCommandButton(row("Command3_0", ControlKind::Button, "設定"), nullptr);
+        made["Command3_2"] = &form->addCommandButton(row("Command3_2", ControlKind::Button, "終了"), nullptr);
+        made["Text1"] = &form->addTextBox(row("Text1", ControlKind::TextBox), &frame);
+        made["Command2"] = &form->addCommandButton(row("Command2", ControlKind::Button, "参照"), &frame);
+        made["Option1_0"] = &form->addOptionButton(row("Option1_0", ControlKind::Option, "起動時に変更"), nullptr);
+        made["Option1_1"] = &form->addOptionButton(row("Option1_1", ControlKind::Option, "時間で変更"), nullptr);
+        made["Text2"] = &form->addTextBox(row("Text2", ControlKind::TextBox), nullptr);
+        made["Command3_1"] = &form->addCommandButton(row("Command3_1", ControlKind::Button, "OK"), nullptr);
+        made["Check1"] = &form->addCheckBox(row("Check1", ControlKind::CheckBox, "常に前面に表示"), nullptr);
+        made["File1"] = &form->addFileListBox(row("File1", ControlKind::FileList), nullptr);
+        int y = 0;
+        for (auto& [name, control] : made)
+            control->setGeometry({0, y += 20, 60, 18});
+        dynamic_cast<OptionButton*>(made["Option1_1"])->setValue(true);
+        for (const char* name : {"Option1_0", "Option1_1", "Text2", "Command3_0", "Command3_1", "Command2",
+                                 "Text1", "Command3_2", "File1", "Check1"})
+            order.push_back(made[name]);
+        form->setTabOrder(order);
+        form->show();
+        SetForegroundWindow(hwnd());
+        SetActiveWindow(hwnd());
+    }
+    std::string focused()
+    {
+        for (auto& [name, control] : made)
+            if (hwndOf(*control) == GetFocus())
+                return name;
+        return "?";
+    }
+    // A key as the user presses it: through the program's message loop.
+    std::string press(UINT key, bool shift = false)
+    {
+        BYTE keys[256]{};
+        GetKeyboardState(keys);
+        keys[VK_SHIFT] = shift ? 0x80 : 0;
+        SetKeyboardState(keys);
+        MSG down{GetFocus(), WM_KEYDOWN, key, 1, 0, {}};
+        Win32EventLoop::dispatch(down);
+        MSG up{GetFocus(), WM_KEYUP, key, LPARAM(0xC0000001), 0, {}};
+        Win32EventLoop::dispatch(up);
+        keys[VK_SHIFT] = 0;
+        SetKeyboardState(keys);
+        return focused();
+    }
+};
+
+TEST_F(FocusOrderTest, TabFollowsTheOrderGivenWhateverTheParent)
+{
+    SetFocus(hwndOf(*made["Command3_0"]));
+    ASSERT_EQ(focused(), "Command3_0");
+    std::vector<std::string> seen;
+    for (int i = 0; i < 8; ++i)
+        seen.push_back(press(VK_TAB));
+    // The option group is one stop, on its selected button.
+    EXPECT_EQ(seen, (std::vector<std::string>{"Command3_1", "Command2", "Text1", "Command3_2", "File1",
+                                              "Check1", "Option1_1", "Text2"}));
+    EXPECT_EQ(press(VK_TAB, true), "Option1_1");
+    EXPECT_EQ(press(VK_TAB, true), "Check1");
+}
+
+TEST_F(FocusOrderTest, TheOptionButtonsAreOneGroupThatTheArrowsMoveAndSelect)
+{
+    auto& a = *dynamic_cast<OptionButton*>(made["Option1_0"]);
+    auto& b = *dynamic_cast<OptionButton*>(made["Option1_1"]);
+    std::vector<int> clicks;
+    a.onClick([&] { clicks.push_back(0); });
+    b.onClick([&] { clicks.push_back(1); });
+    EXPECT_TRUE(styleOf(hwndOf(a)) & WS_GROUP);
+    EXPECT_FALSE(styleOf(hwndOf(b)) & WS_GROUP);
+    EXPECT_TRUE(styleOf(hwndOf(*made["Text2"])) & WS_GROUP);  // the group ends before it
+    SetFocus(hwndOf(b));
+    EXPECT_EQ(press(VK_UP), "Option1_0");
+    EXPECT_TRUE(a.value());
+    EXPECT_FALSE(b.value());
+    EXPECT_EQ(press(VK_DOWN), "Option1_1");
+    EXPECT_TRUE(b.value());
+    EXPECT_FALSE(a.value());
+    EXPECT_EQ(clicks, (std::vector<int>{0, 1}));
+    // Tab leaves the group and Shift+Tab comes back to its selected button.
+    EXPECT_EQ(press(VK_TAB), "Text2");
+    a.setValue(true);
+    EXPECT_EQ(press(VK_TAB, true), "Option1_0");
+}
+
 TEST_F(ToolkitTest, TheCheckBoxIsGreyedOnlyByCode)
 {
     form->show();  // a click reaches a button on a window that is shown
@@ -264,6 +362,88 @@ TEST_F(ToolkitTest, ALabelWithoutBackColourShowsItsParentsAndTheWindowsColour)
     EXPECT_EQ(paintedPixel(dynamic_cast<win32::ControlCore&>(inner), 10, 10, 5, 5), RGB(0xC0, 0xFF, 0xFF));
 }
 
+TEST_F(ToolkitTest, ALabelWithoutBackColourLetsTheShapeBehindItShow)
+{
+    // "分" over the right border of the rounded rectangle, as at 96 DPI.
+    form->setBackColour(0x00808000);  // teal
+    Shape& shape = form->addShape(row("Shape1", ControlKind::Shape), nullptr);
+    shape.setGeometry({2, 113, 184, 30});
+    Label& minutes = form->addLabel(row("Label1_1", ControlKind::Label, ""), nullptr);
+    minutes.setColours(std::nullopt, 0x00FFFFFF);
+    minutes.setGeometry({173, 122, 18, 13});
+    auto& core = dynamic_cast<win32::ControlCore&>(minutes);
+    const COLORREF border = GetSysColor(COLOR_WINDOWTEXT);
+    EXPECT_EQ(paintedPixel(core, 18, 13, 185 - 173, 6), border);
+    EXPECT_EQ(paintedPixel(core, 18, 13, 5, 6), RGB(0, 128, 128));
+    EXPECT_EQ(paintedPixel(core, 18, 13, 16, 6), RGB(0, 128, 128));  // beyond the shape
+    // A label with a colour of its own covers what is behind it.
+    minutes.setColours(0x0000FF00, std::nullopt);
+    EXPECT_EQ(paintedPixel(core, 18, 13, 185 - 173, 6), RGB(0, 255, 0));
+}
+
+// The owner-drawn button's face and text colour at (x, y) of its picture.
+COLORREF drawnButtonPixel(win32::Win32CommandButton& button, int width, int height, int x, int y)
+{
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_BUTTON;
+    item.hwndItem = button.hwnd();
+    item.hDC = dc;
+    item.rcItem = {0, 0, width, height};
+    button.onDrawItem(item);
+    const COLORREF pixel = GetPixel(dc, x, y);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return pixel;
+}
+
+TEST_F(ToolkitTest, InHighContrastEveryControlShowsTheSystemsColours)
+{
+    // Wine cannot switch high contrast on (SPI_SETHIGHCONTRAST fails there):
+    // the test answers the question itself.
+    struct Restore {
+        ~Restore() { win32::overrideHighContrast(std::nullopt); }
+    } restore;
+    form->setBackColour(0x00808000);  // teal
+    Label& credit = form->addLabel(row("Label2", ControlKind::Label, "© KWZ"), nullptr);
+    credit.setColours(0x00FFFF00, std::nullopt);  // cyan
+    Label& minutes = form->addLabel(row("Label1_1", ControlKind::Label, "分"), nullptr);
+    minutes.setColours(std::nullopt, 0x00FFFFFF);
+    Frame& frame = form->addFrame(row("Frame1", ControlKind::Frame, "壁紙のフォルダ"), nullptr);
+    frame.setColours(0x00FFFFC0, std::nullopt);  // pale cyan
+    auto& ok = dynamic_cast<win32::Win32CommandButton&>(
+        form->addCommandButton(row("Command3_1", ControlKind::Button, "OK"), nullptr));
+    ok.setColours(0x00FFFF00, std::nullopt);
+    auto core = [](Control& c) -> win32::ControlCore& { return dynamic_cast<win32::ControlCore&>(c); };
+    HDC dc = GetDC(hwnd());
+    auto ctlColour = [&](Control& c) {
+        return SendMessageW(hwnd(), WM_CTLCOLORSTATIC, WPARAM(dc), LPARAM(hwndOf(c)));
+    };
+
+    win32::overrideHighContrast(false);
+    EXPECT_EQ(paintedPixel(core(credit), 40, 13, 1, 1), RGB(0, 255, 255));
+    EXPECT_EQ(paintedPixel(core(minutes), 18, 13, 1, 1), RGB(0, 128, 128));
+    EXPECT_EQ(paintedPixel(core(frame), 100, 40, 50, 30), RGB(0xC0, 0xFF, 0xFF));
+    EXPECT_EQ(drawnButtonPixel(ok, 46, 18, 4, 4), RGB(0, 255, 255));
+    EXPECT_EQ(core(minutes).textColour(COLOR_BTNTEXT), RGB(255, 255, 255));
+    EXPECT_NE(ctlColour(frame), 0);
+
+    win32::overrideHighContrast(true);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(paintedPixel(core(credit), 40, 13, 1, 1), face);
+    EXPECT_EQ(paintedPixel(core(minutes), 18, 13, 1, 1), face);
+    EXPECT_EQ(paintedPixel(core(frame), 100, 40, 50, 30), face);
+    EXPECT_EQ(drawnButtonPixel(ok, 46, 18, 4, 4), face);
+    EXPECT_EQ(core(minutes).textColour(COLOR_BTNTEXT), GetSysColor(COLOR_BTNTEXT));
+    EXPECT_EQ(ctlColour(frame), DefWindowProcW(hwnd(), WM_CTLCOLORSTATIC, WPARAM(dc), LPARAM(hwndOf(frame))));
+    ReleaseDC(hwnd(), dc);
+}
+
 TEST_F(ToolkitTest, ThePictureBoxPrintsNumbersWithTheirLeadingBlank)
 {
     PictureBox& picture = form->addPictureBox(row("Picture1", ControlKind::Picture), nullptr);
@@ -316,6 +496,82 @@ TEST_F(ToolkitTest, AModalWindowDisablesItsOwnerUntilItIsHidden)
     EXPECT_EQ(activations, 2);
 }
 
+TEST_F(ToolkitTest, TheModalWindowHasANormalTitleAndATaskBarButtonButNoControlBox)
+{
+    std::unique_ptr<Window> chooser = toolkit.makeWindow({"Form2", "Tapisto", WindowKind::Modal, form.get(), false});
+    HWND h = reinterpret_cast<HWND>(chooser->handle());
+    const LONG_PTR style = styleOf(h);
+    const LONG_PTR ex = GetWindowLongPtrW(h, GWL_EXSTYLE);
+    EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
+    EXPECT_FALSE(style & (WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+    EXPECT_FALSE(ex & WS_EX_TOOLWINDOW);
+    EXPECT_TRUE(ex & WS_EX_APPWINDOW);  // owned, yet on the task bar
+    EXPECT_EQ(SendMessageW(h, WM_GETICON, ICON_SMALL, 0), 0);
+    chooser->setClientSize(330, 254);
+    RECT outer{}, client{};
+    GetWindowRect(h, &outer);
+    GetClientRect(h, &client);
+    EXPECT_EQ(outer.bottom - outer.top - client.bottom - 2 * GetSystemMetrics(SM_CYFIXEDFRAME),
+              GetSystemMetrics(SM_CYCAPTION));
+}
+
+TEST_F(ToolkitTest, AModalWindowComesUpWhereItsActivationPutItLastTime)
+{
+    form->show();
+    windows.moveOuter(form->handle(), 100, 80);
+    std::unique_ptr<Window> chooser = toolkit.makeWindow({"Form2", "Tapisto", WindowKind::Modal, form.get(), false});
+    std::vector<PixelRect> atActivation;
+    chooser->onActivate([&] {
+        atActivation.push_back(windows.outerRect(chooser->handle()));
+        const PixelRect owner = windows.outerRect(form->handle());
+        windows.moveOuter(chooser->handle(), owner.x + 13, owner.y + 100);
+        chooser->hide();
+    });
+    chooser->showModal();
+    windows.moveOuter(form->handle(), 300, 200);
+    chooser->showModal();
+    ASSERT_EQ(atActivation.size(), 2u);
+    EXPECT_EQ(atActivation[1].x, 313);
+    EXPECT_EQ(atActivation[1].y, 300);
+}
+
+TEST_F(ToolkitTest, OnAMonitorOfAnotherDpiTheWindowIsLaidOutAgainAtThatDpi)
+{
+    // Wine has one DPI for all its monitors and never sends WM_DPICHANGED:
+    // the test sends what Windows sends when the window reaches a 144 DPI
+    // monitor, and then one back at the system's DPI.
+    struct Restore {
+        ~Restore() { win32::setLayoutDpi(0); }
+    } restore;
+    const int system = win32::systemDpi();
+    Label& caption = form->addLabel(row("Label4_0", ControlKind::Label, "CPU"), nullptr);
+    caption.setFont({"Times New Roman", 9, false});
+    caption.setGeometry({2, 14, 61, 13});
+    form->setClientSize(190, 47);
+    form->show();
+    LOGFONTW before{};
+    GetObjectW(dynamic_cast<win32::ControlCore&>(caption).font(), sizeof before, &before);
+
+    RECT proposed{300, 200, 300 + 290, 200 + 95};
+    SendMessageW(hwnd(), WM_DPICHANGED, MAKEWPARAM(144, 144), LPARAM(&proposed));
+    EXPECT_EQ(windows.outerRect(form->handle()), (PixelRect{300, 200, 290, 95}));
+    EXPECT_EQ(caption.geometry(), (PixelRect{2 * 144 / system, 14 * 144 / system, MulDiv(61, 144, system),
+                                             MulDiv(13, 144, system)}));
+    EXPECT_EQ(Win32ScreenMetrics().twipsPerPixelX(), 10.0f);
+    EXPECT_EQ(Win32ScreenMetrics().twipsPerPixelY(), 10.0f);
+    LOGFONTW after{};
+    GetObjectW(dynamic_cast<win32::ControlCore&>(caption).font(), sizeof after, &after);
+    EXPECT_EQ(after.lfHeight, -18);  // 9 points at 144 DPI
+    EXPECT_EQ(std::wstring(after.lfFaceName), L"Times New Roman");
+
+    proposed = {300, 200, 300 + 194, 200 + 63};
+    SendMessageW(hwnd(), WM_DPICHANGED, MAKEWPARAM(system, system), LPARAM(&proposed));
+    EXPECT_EQ(caption.geometry(), (PixelRect{2, 14, 61, 13}));  // as given, no drift
+    GetObjectW(dynamic_cast<win32::ControlCore&>(caption).font(), sizeof after, &after);
+    EXPECT_EQ(after.lfHeight, before.lfHeight);
+    EXPECT_EQ(Win32ScreenMetrics().twipsPerPixelX(), 1440.0f / float(system));
+}
+
 TEST_F(ToolkitTest, OnlyARealMoveRunsTheMoveHandler)
 {
     int moves = 0;
@@ -363,6 +619,19 @@ TEST_F(ToolkitTest, WithoutDecorationTheTitleGoesAndTheOuterCornerStays)
     form->setClientSize(154, 15);
     EXPECT_EQ(form->clientHeight(), 15);
     EXPECT_EQ(windows.outerRect(form->handle()).height, 17);
+}
+
+TEST_F(ToolkitTest, AStripGettingItsTitleBackMeasuresTheFrameNotItsOwnHeight)
+{
+    form->show();
+    const FrameExtents framed = windows.frameExtents(form->handle());
+    windows.setDecorated(form->handle(), false);
+    form->setClientSize(154, 15);
+    // The title bar comes back while the window is still 17 pixels high:
+    // smaller than the frame, so its client rectangle is empty.
+    windows.setDecorated(form->handle(), true);
+    EXPECT_EQ(windows.frameExtents(form->handle()), framed);
+    EXPECT_GT(framed.top + framed.bottom, 17);
 }
 
 class ListControlsTest : public ToolkitTest {

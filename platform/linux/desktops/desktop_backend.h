@@ -21,7 +21,7 @@ public:
     virtual bool setWallpaper(const std::string& path) = 0;
 };
 
-enum class DesktopKind { X11Root, Gnome, Cinnamon, Mate, Plasma, Xfce, Wlroots };
+enum class DesktopKind { X11Root, Gnome, Cinnamon, Mate, Plasma, Xfce, Wlroots, Lxqt, Lxde };
 
 // What the session says about itself.
 struct DesktopEnvironment {
@@ -29,13 +29,15 @@ struct DesktopEnvironment {
     std::string sessionType;     // XDG_SESSION_TYPE
     std::string waylandDisplay;  // WAYLAND_DISPLAY
     std::string swaySock;        // SWAYSOCK
+    std::string desktopSession;  // DESKTOP_SESSION: the session file's name, or a path to it
 
     static DesktopEnvironment fromProcess();
 };
 
-// The first desktop named in XDG_CURRENT_DESKTOP that we know; otherwise a
-// wlroots-style compositor on Wayland (or where SWAYSOCK is set), else the
-// X11 root window.
+// The first desktop named in XDG_CURRENT_DESKTOP that we know, else the one
+// DESKTOP_SESSION names (display managers that set no XDG_CURRENT_DESKTOP
+// still set it); otherwise a wlroots-style compositor on Wayland (or where
+// SWAYSOCK is set), else the X11 root window.
 DesktopKind chooseDesktop(const DesktopEnvironment& env);
 
 const char* desktopKindName(DesktopKind kind);
@@ -44,9 +46,9 @@ struct DesktopBackendOptions {
     // Bounds one whole setWallpaper call: every call to the desktop and the
     // swaybg it may start included.
     std::chrono::milliseconds timeout{4000};
-    // Where names made for the desktop live (Plasma and the GSettings desktops
-    // keep pointing at them across logins). Empty: $XDG_DATA_HOME/tapisto,
-    // else ~/.local/share/tapisto.
+    // Where names made for the desktop live (Plasma, the GSettings desktops,
+    // LXQt and LXDE keep pointing at them across logins). Empty:
+    // $XDG_DATA_HOME/tapisto, else ~/.local/share/tapisto.
     std::string stateDir;
     // Where the running swaybg is noted. Empty: $XDG_RUNTIME_DIR/tapisto,
     // else stateDir.

@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScreen>
+#include <QSettings>
 #include <QString>
 #include <QUrl>
 
@@ -31,13 +32,16 @@
 #include <system_error>
 
 #include <cerrno>
+#include <csignal>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tapisto {
@@ -246,6 +250,36 @@ std::string baseName(const std::string& path)
 {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// An absolute path of these characters only passes unchanged through
+// whatever a desktop runs it through: sway's wordexp(3), which splits, globs
+// and even substitutes commands, pcmanfm's forwarding of its command line by
+// lines and the key files desktops keep it in.
+bool plainPath(const std::string& p)
+{
+    return !p.empty() && p.front() == '/' && std::all_of(p.begin(), p.end(), [](unsigned char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+               c == '.' || c == '_' || c == '-' || c == '+';
+    });
+}
+
+// A fresh name (see freshName) of plain characters only, under `dir`: the
+// picture's own file name where it is plain, else "wallpaper" with its
+// suffix.
+std::optional<std::string> plainFreshName(const ImageFile& file, const std::string& abs, const std::string& dir)
+{
+    if (!plainPath(dir + "/XXXXXX/wallpaper"))
+        return std::nullopt;
+    std::string name = baseName(abs);
+    if (!plainPath("/" + name)) {
+        const auto dot = name.rfind('.');
+        std::string suffix = dot == std::string::npos ? "" : name.substr(dot);
+        if (!plainPath("/wallpaper" + suffix))
+            suffix.clear();
+        name = "wallpaper" + suffix;
+    }
+    return freshName(file, abs, dir, name);
 }
 
 // What every back end does first: the whole call kept within the timeout,
@@ -537,29 +571,18 @@ public:
     }
 
 private:
-    // sway runs the command's words through wordexp(3), which splits, globs
-    // and even substitutes commands. A path of these characters only passes
-    // through all of that unchanged.
-    static bool swaySafe(const std::string& p)
-    {
-        return !p.empty() && p.front() == '/' && std::all_of(p.begin(), p.end(), [](unsigned char c) {
-            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
-                   c == '.' || c == '_' || c == '-' || c == '+';
-        });
-    }
-
     bool viaSway(const std::string& sock, const std::string& abs, const ImageFile& file, const Deadline& deadline)
     {
         std::string target = abs;
         std::optional<std::string> fresh;
         const std::string dir = swayDir();
-        if (!swaySafe(abs)) {
+        if (!plainPath(abs)) {
             if (dir.empty())
                 return false;
             const std::string ext = abs.substr(abs.rfind('/') + 1);
             const auto dot = ext.rfind('.');
             std::string suffix = dot == std::string::npos ? "" : ext.substr(dot);
-            if (!swaySafe("/wallpaper" + suffix))
+            if (!plainPath("/wallpaper" + suffix))
                 suffix.clear();
             fresh = freshName(file, abs, dir, "wallpaper" + suffix);
             if (!fresh)
@@ -581,7 +604,7 @@ private:
     std::string swayDir() const
     {
         for (const std::string& base : {options_.stateDir, options_.runtimeDir}) {
-            if (!base.empty() && swaySafe(base + "/sway/XXXXXX/wallpaper"))
+            if (!base.empty() && plainPath(base + "/sway/XXXXXX/wallpaper"))
                 return base + "/sway";
         }
         return {};
@@ -682,6 +705,213 @@ private:
     ProcessIdentity current_;
 };
 
+// The config folder desktops keep their settings in.
+std::string configHome()
+{
+    if (const char* d = std::getenv("XDG_CONFIG_HOME"); d && *d == '/')
+        return d;
+    const std::string home = homeDir();
+    return home.empty() ? std::string() : home + "/.config";
+}
+
+// The --profile that process `pid` was started with; "default" (the
+// program's own) when it names none.
+std::string profileOf(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    std::vector<std::string> args;
+    for (std::string a; std::getline(in, a, '\0');)
+        args.push_back(a);
+    std::string profile = "default";
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i].rfind("--profile=", 0) == 0)
+            profile = args[i].substr(10);
+        else if ((args[i] == "--profile" || args[i] == "-p") && i + 1 < args.size())
+            profile = args[++i];
+    }
+    const bool plainName = !profile.empty() && profile != "." && profile != ".." &&
+                           profile.find('/') == std::string::npos;
+    return plainName ? profile : std::string("default");
+}
+
+// LXQt: pcmanfm-qt draws the desktop in a window of its own over the root
+// window, and takes a new wallpaper over its D-Bus interface. It keeps the
+// path in its settings and does nothing when told the one it shows, so each
+// change gets a fresh name, kept under the data folder.
+class LxqtBackend : public CheckedBackend {
+public:
+    explicit LxqtBackend(DesktopBackendOptions options) : CheckedBackend(std::move(options)) {}
+
+    const char* name() const override { return "lxqt"; }
+
+    bool show(const std::string& abs, const ImageFile& file, const Deadline& deadline) override
+    {
+        if (options_.stateDir.empty())
+            return false;
+        // A pcmanfm-qt that is only a file manager draws no desktop: the root
+        // window is what shows then.
+        const auto drawing = callSession(kService, kPath, "org.freedesktop.DBus.Properties", "Get",
+                                         {kInterface, QStringLiteral("desktopManagerEnabled")}, deadline);
+        if (!drawing || drawing->type() != QDBusMessage::ReplyMessage || drawing->arguments().isEmpty() ||
+            !qdbus_cast<QDBusVariant>(drawing->arguments().constFirst()).variant().toBool())
+            return false;
+        const QString mode = modeToSend(deadline);
+        const std::string dir = options_.stateDir + "/lxqt";
+        const auto fresh = plainFreshName(file, abs, dir);
+        if (!fresh)
+            return false;
+        const auto reply = callSession(kService, kPath, kInterface, "setWallpaper",
+                                       {QString::fromStdString(*fresh), mode}, deadline);
+        if (!reply || reply->type() != QDBusMessage::ReplyMessage) {
+            dropFreshName(*fresh);
+            return false;
+        }
+        pruneFreshNames(dir, *fresh);
+        return true;
+    }
+
+private:
+    static inline const QString kService = QStringLiteral("org.pcmanfm.PCManFM");
+    static inline const QString kPath = QStringLiteral("/Application");
+    static inline const QString kInterface = QStringLiteral("org.pcmanfm.Application");
+
+    // Empty (the user's own scaling stays) unless the settings of the
+    // profile the desktop runs with show no picture: pcmanfm-qt's own
+    // default without settings, "none", and "color" show none, and LXQt's
+    // default, "stretch", is sent instead (1.2 knows no "zoom").
+    static QString modeToSend(const Deadline& deadline)
+    {
+        const auto owner = callSession("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                       "GetConnectionUnixProcessID", {kService}, deadline);
+        const std::string config = configHome();
+        if (owner && owner->type() == QDBusMessage::ReplyMessage && !owner->arguments().isEmpty() &&
+            !config.empty()) {
+            const pid_t pid = static_cast<pid_t>(owner->arguments().constFirst().toUInt());
+            const std::string path = config + "/pcmanfm-qt/" + profileOf(pid) + "/settings.conf";
+            const QString mode = QSettings(QString::fromStdString(path), QSettings::IniFormat)
+                                     .value(QStringLiteral("Desktop/WallpaperMode"))
+                                     .toString();
+            static const QStringList pictureModes = {QStringLiteral("stretch"), QStringLiteral("fit"),
+                                                     QStringLiteral("center"), QStringLiteral("tile"),
+                                                     QStringLiteral("zoom")};
+            if (pictureModes.contains(mode))
+                return {};
+        }
+        return QStringLiteral("stretch");
+    }
+};
+
+// Runs argv[0] (from PATH) in a process group of its own, its standard
+// streams on /dev/null, and waits for it until `deadline`; then the group
+// is killed. Whether it ended by itself with status 0.
+bool runBounded(const std::vector<std::string>& argv, const Deadline& deadline)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attr;
+    if (posix_spawn_file_actions_init(&actions) != 0)
+        return false;
+    if (posix_spawnattr_init(&attr) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return false;
+    }
+    for (const int fd : {0, 1, 2})
+        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGTERM);
+    sigaddset(&defaults, SIGHUP);
+    sigaddset(&defaults, SIGINT);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    if (spawned != 0)
+        return false;
+    int status = 0;
+    for (;;) {
+        const pid_t w = ::waitpid(pid, &status, WNOHANG);
+        if (w == pid)
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (w < 0 && errno != EINTR)
+            return false;
+        if (deadline.expired())
+            break;
+        ::usleep(2000);
+    }
+    ::kill(-pid, SIGKILL);
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return false;
+}
+
+// LXDE: pcmanfm draws the desktop in a window of its own over the root
+// window. Its command line hands a new wallpaper to the running instance
+// (there is no D-Bus interface) and keeps the user's scaling; the path is
+// kept in its settings, so it gets a fresh name under the data folder.
+class LxdeBackend : public CheckedBackend {
+public:
+    explicit LxdeBackend(DesktopBackendOptions options) : CheckedBackend(std::move(options)) {}
+
+    const char* name() const override { return "lxde"; }
+
+    bool show(const std::string& abs, const ImageFile& file, const Deadline& deadline) override
+    {
+        // Without a running pcmanfm the command would become one itself, with
+        // no desktop, and stay.
+        if (options_.stateDir.empty() || !instanceListening())
+            return false;
+        const std::string dir = options_.stateDir + "/lxde";
+        const auto fresh = plainFreshName(file, abs, dir);
+        if (!fresh)
+            return false;
+        if (!runBounded({"pcmanfm", "--profile", "LXDE", "--set-wallpaper=" + *fresh}, deadline)) {
+            dropFreshName(*fresh);
+            return false;
+        }
+        pruneFreshNames(dir, *fresh);
+        return true;
+    }
+
+private:
+    // The socket a running pcmanfm listens on for this display:
+    // <runtime dir>/pcmanfm-socket-<host>-<display number>.
+    static bool instanceListening()
+    {
+        std::string runtime;
+        if (const char* d = std::getenv("XDG_RUNTIME_DIR"); d && *d == '/')
+            runtime = d;
+        else if (const char* c = std::getenv("XDG_CACHE_HOME"); c && *c == '/')
+            runtime = c;
+        else if (const std::string home = homeDir(); !home.empty())
+            runtime = home + "/.cache";
+        else
+            return false;
+        std::string host;
+        long number = 0;
+        if (const char* display = std::getenv("DISPLAY"); display && *display) {
+            const std::string d = display;
+            const auto colon = d.rfind(':');
+            if (colon != std::string::npos) {
+                host = d.substr(0, colon);
+                number = std::strtol(d.c_str() + colon + 1, nullptr, 10);
+            }
+        }
+        struct stat st {};
+        const std::string socket = runtime + "/pcmanfm-socket-" + host + "-" + std::to_string(number);
+        return ::stat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+    }
+};
+
 }  // namespace
 
 std::unique_ptr<DesktopBackend> makeDesktopBackend(DesktopKind kind, DesktopBackendOptions options)
@@ -715,6 +945,10 @@ std::unique_ptr<DesktopBackend> makeDesktopBackend(DesktopKind kind, DesktopBack
         return std::make_unique<XfceBackend>(std::move(options));
     case DesktopKind::Wlroots:
         return std::make_unique<WlrootsBackend>(std::move(options));
+    case DesktopKind::Lxqt:
+        return std::make_unique<LxqtBackend>(std::move(options));
+    case DesktopKind::Lxde:
+        return std::make_unique<LxdeBackend>(std::move(options));
     }
     return nullptr;
 }

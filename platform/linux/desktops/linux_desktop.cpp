@@ -39,7 +39,13 @@ bool LinuxDesktop::SystemParametersInfoA(unsigned action, unsigned /*uiParam*/, 
     // The root window and sway take the wallpaper for the session only; the
     // full desktops keep it in their own settings, which is the only way
     // they show one.
-    return backend_ ? backend_->setWallpaper(pvParam) : x11_.set(pvParam);
+    if (!backend_)
+        return x11_.set(pvParam);
+    if (backend_->setWallpaper(pvParam))
+        return true;
+    // LXQt and LXDE draw their desktop windows only while pcmanfm-qt or
+    // pcmanfm runs as the desktop; without it the root window is what shows.
+    return (kind_ == DesktopKind::Lxqt || kind_ == DesktopKind::Lxde) && x11_.set(pvParam);
 }
 
 }  // namespace tapisto

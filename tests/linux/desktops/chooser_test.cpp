@@ -23,6 +23,8 @@ constexpr auto Mate = DesktopKind::Mate;
 constexpr auto Plasma = DesktopKind::Plasma;
 constexpr auto Xfce = DesktopKind::Xfce;
 constexpr auto Wlroots = DesktopKind::Wlroots;
+constexpr auto Lxqt = DesktopKind::Lxqt;
+constexpr auto Lxde = DesktopKind::Lxde;
 
 const Case cases[] = {
     // Named desktops, whatever the session type.
@@ -40,6 +42,8 @@ const Case cases[] = {
     {"KDE", "wayland", "wayland-0", "", Plasma},
     {"XFCE", "x11", "", "", Xfce},
     {"xfce", "", "", "", Xfce},
+    {"LXQt", "x11", "", "", Lxqt},
+    {"LXDE", "x11", "", "", Lxde},
     {"sway", "wayland", "wayland-1", "/run/user/1000/sway-ipc.sock", Wlroots},
     {"Hyprland", "wayland", "wayland-1", "", Wlroots},
     {"river", "wayland", "wayland-1", "", Wlroots},
@@ -52,7 +56,6 @@ const Case cases[] = {
     {"::XFCE", "x11", "", "", Xfce},
     // Nothing known: the session decides.
     {"", "x11", "", "", X11},
-    {"LXDE", "x11", "", "", X11},
     {"i3", "x11", "", "", X11},
     {"", "", "", "", X11},
     {"", "tty", "", "", X11},
@@ -70,7 +73,7 @@ class ChooseDesktop : public ::testing::TestWithParam<Case> {};
 TEST_P(ChooseDesktop, PicksTheBackEndTheSessionNames)
 {
     const Case& c = GetParam();
-    const DesktopEnvironment env{c.currentDesktop, c.sessionType, c.waylandDisplay, c.swaySock};
+    const DesktopEnvironment env{c.currentDesktop, c.sessionType, c.waylandDisplay, c.swaySock, ""};
     EXPECT_EQ(desktopKindName(chooseDesktop(env)), std::string(desktopKindName(c.expected)))
         << "XDG_CURRENT_DESKTOP='" << c.currentDesktop << "' XDG_SESSION_TYPE='" << c.sessionType
         << "' WAYLAND_DISPLAY='" << c.waylandDisplay << "' SWAYSOCK='" << c.swaySock << "'";
@@ -78,9 +81,73 @@ TEST_P(ChooseDesktop, PicksTheBackEndTheSessionNames)
 
 INSTANTIATE_TEST_SUITE_P(Table, ChooseDesktop, ::testing::ValuesIn(cases));
 
-TEST(DesktopEnvironment, FromProcessReadsTheFourVariables)
+// What each desktop's session sets: XDG_CURRENT_DESKTOP (the session file's
+// DesktopNames) and DESKTOP_SESSION (the session file's name), alone and
+// together, on an X11 session.
+struct SessionCase {
+    const char* currentDesktop;
+    const char* desktopSession;
+    DesktopKind expected;
+};
+
+const SessionCase sessionCases[] = {
+    // Both, as the desktops' own sessions set them.
+    {"GNOME", "gnome", Gnome},
+    {"GNOME", "gnome-xorg", Gnome},
+    {"GNOME-Classic:GNOME", "gnome-classic", Gnome},
+    {"GNOME-Flashback:GNOME", "gnome-flashback-metacity", Gnome},
+    {"Budgie:GNOME", "budgie-desktop", Gnome},
+    {"X-Cinnamon", "cinnamon", Cinnamon},
+    {"X-Cinnamon", "cinnamon2d", Cinnamon},
+    {"MATE", "mate", Mate},
+    {"XFCE", "xfce", Xfce},
+    {"KDE", "plasma", Plasma},
+    {"LXQt", "lxqt", Lxqt},
+    {"LXDE", "LXDE", Lxde},
+    {"Wayfire", "wayfire", Wlroots},
+    {"sway", "sway", Wlroots},
+    // DESKTOP_SESSION alone, as display managers that set nothing else give it.
+    {"", "gnome", Gnome},
+    {"", "gnome-xorg", Gnome},
+    {"", "gnome-classic", Gnome},
+    {"", "budgie-desktop", Gnome},
+    {"", "cinnamon", Cinnamon},
+    {"", "cinnamon2d", Cinnamon},
+    {"", "mate", Mate},
+    {"", "xfce", Xfce},
+    {"", "plasma", Plasma},
+    {"", "lxqt", Lxqt},
+    {"", "LXDE", Lxde},
+    {"", "wayfire", Wlroots},
+    {"", "openbox", X11},
+    {"", "dwm", X11},
+    {"", "/usr/share/xsessions/plasma", Plasma},
+    {"", "/usr/share/xsessions/LXDE.desktop", Lxde},
+    {"", "lxqt.desktop", Lxqt},
+    // XDG_CURRENT_DESKTOP wins; DESKTOP_SESSION only where it names nothing known.
+    {"XFCE", "LXDE", Xfce},
+    {"i3", "lxqt", Lxqt},
+    {"LXQt", "openbox", Lxqt},
+    {"", "", X11},
+    {"", "unknown-session", X11},
+};
+
+class ChooseDesktopBySession : public ::testing::TestWithParam<SessionCase> {};
+
+TEST_P(ChooseDesktopBySession, PicksTheBackEndTheSessionNames)
+{
+    const SessionCase& c = GetParam();
+    const DesktopEnvironment env{c.currentDesktop, "x11", "", "", c.desktopSession};
+    EXPECT_EQ(desktopKindName(chooseDesktop(env)), std::string(desktopKindName(c.expected)))
+        << "XDG_CURRENT_DESKTOP='" << c.currentDesktop << "' DESKTOP_SESSION='" << c.desktopSession << "'";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ChooseDesktopBySession, ::testing::ValuesIn(sessionCases));
+
+TEST(DesktopEnvironment, FromProcessReadsTheFiveVariables)
 {
     ::setenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME", 1);
+    ::setenv("DESKTOP_SESSION", "ubuntu", 1);
     ::setenv("XDG_SESSION_TYPE", "wayland", 1);
     ::setenv("WAYLAND_DISPLAY", "wayland-7", 1);
     ::unsetenv("SWAYSOCK");
@@ -89,12 +156,13 @@ TEST(DesktopEnvironment, FromProcessReadsTheFourVariables)
     EXPECT_EQ(env.sessionType, "wayland");
     EXPECT_EQ(env.waylandDisplay, "wayland-7");
     EXPECT_EQ(env.swaySock, "");
+    EXPECT_EQ(env.desktopSession, "ubuntu");
 }
 
 TEST(MakeDesktopBackend, TheRootWindowIsLeftToItsOwnSetter)
 {
     EXPECT_EQ(makeDesktopBackend(DesktopKind::X11Root), nullptr);
-    for (DesktopKind k : {Gnome, Cinnamon, Mate, Plasma, Xfce, Wlroots}) {
+    for (DesktopKind k : {Gnome, Cinnamon, Mate, Plasma, Xfce, Wlroots, Lxqt, Lxde}) {
         const auto backend = makeDesktopBackend(k);
         ASSERT_NE(backend, nullptr) << desktopKindName(k);
         EXPECT_STREQ(backend->name(), desktopKindName(k));

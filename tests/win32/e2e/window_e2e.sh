@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # tapisto.exe as an X window under openbox, without a virtual desktop: the
 # caption becomes the clock, Shift with a click on "CPU" gives the strip
-# without title, the strip follows a drag, and a close from outside
+# without title, a double-click gives the compact window back at its size,
+# the strip follows a drag, and a close from outside
 # (wmctrl -c) saves the seven keys in the registry.
 # Usage (from CTest): window_e2e.sh TAPISTO_EXE
 set -u
@@ -50,6 +51,19 @@ is_strip() {
 }
 wait_for 20 is_strip || fail "no strip: '$(xdotool getwindowname "$window")' $(xdotool getwindowgeometry "$window")"
 echo "strip: $(xdotool getwindowgeometry "$window" | tail -1)"
+
+# A double-click on the strip brings the compact window back: 2916 x 940
+# twips outer, 194 x 63 pixels, whatever frame the title bar needed while
+# the strip was smaller than it.
+xdotool mousemove --window "$window" 20 8 click --repeat 2 --delay 80 1
+is_compact() {
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  [ "$WIDTH" = 194 ] && [ "$HEIGHT" = 63 ]
+}
+wait_for 10 is_compact || fail "leaving the strip gave $(xwininfo -id "$window" | grep -E 'Width|Height' | tr -s ' \n' ' '), not 194 x 63"
+echo "compact again: $(xdotool getwindowgeometry "$window" | tail -1)"
+xdotool mousemove --window "$window" 20 $((HEIGHT - 22)) keydown shift click 1 keyup shift
+wait_for 20 is_strip || fail "no strip the second time"
 
 # A drag of the strip by its gauge: the window follows the pointer. (How
 # far it gets is wine's to tell: it knows the pointer from its motion

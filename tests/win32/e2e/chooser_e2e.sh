@@ -1,0 +1,61 @@
+#!/bin/bash
+# SPDX-License-Identifier: MIT
+# tapisto.exe as X windows under openbox: after a click on "設定", Tab goes
+# to "OK" and then to "参照" inside the frame (not to "終了"), whose Space
+# opens the folder chooser; the chooser has a task-bar button while it is
+# shown (it is no tool window), while the main window has none. Openbox
+# draws the chooser's frame, so its X window is its client area.
+# Usage (from CTest): chooser_e2e.sh TAPISTO_EXE
+set -u
+. "$(dirname "$0")/e2e_lib.sh"
+exe=$1
+work=$(mktemp -d)
+trap '"$WINESERVER" -k 2>/dev/null; rm -rf "$work"' EXIT
+
+cp "$exe" "$work/tapisto.exe"
+make_bmp "$work/green.bmp" 64 48 0 128 0
+"$WINE" "$(winpath "$work/tapisto.exe")" &
+
+clock="^'[0-9]{2} [0-9]{2}/[0-9]{2} \\([^)]+\\) (AM|PM) (0[1-9]|1[0-2]):[0-5][0-9]:[0-5][0-9]　Tapisto\$"
+main=
+find_clock() {
+  local id
+  for id in $(xdotool search --onlyvisible --name 'Tapisto' 2>/dev/null); do
+    if xdotool getwindowname "$id" | grep -Eq "$clock"; then
+      main=$id
+      return 0
+    fi
+  done
+  return 1
+}
+wait_for 60 find_clock || fail "no window with the clock caption"
+skips_taskbar() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR; }
+skips_taskbar "$main" || fail "the main window has a task-bar button: $(xprop -id "$main" _NET_WM_STATE)"
+
+# Wine's X window holds the frame and the title; the client area ends 3
+# pixels above its bottom. At 96 DPI "設定" is at 172, 10 of the compact
+# client area (38 pixels high).
+xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove --window "$main" 175 $((HEIGHT - 3 - 38 + 10)) click 1
+expanded() { eval "$(xdotool getwindowgeometry --shell "$main")"; [ "$HEIGHT" = 220 ]; }
+wait_for 20 expanded || fail "the settings panel did not open: $(xdotool getwindowgeometry "$main")"
+# The focus is on "設定" now: Tab, Tab and Space press "参照".
+xdotool key --delay 100 Tab Tab space
+chooser=
+find_chooser() {
+  local id
+  for id in $(xdotool search --onlyvisible --name '^Tapisto$' 2>/dev/null); do
+    [ "$id" != "$main" ] || continue
+    # Its client area, 4956 x 3804 twips (a message box is another size).
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    [ "$WIDTH" = 330 ] && [ "$HEIGHT" = 254 ] && chooser=$id && return 0
+  done
+  return 1
+}
+wait_for 20 find_chooser || fail "Tab, Tab and Space from 設定 did not press 参照: $(wmctrl -l)"
+echo "chooser: $(xdotool getwindowgeometry "$chooser" | tail -1), state $(xprop -id "$chooser" _NET_WM_STATE)"
+skips_taskbar "$chooser" && fail "the chooser has no task-bar button: $(xprop -id "$chooser" _NET_WM_STATE)"
+xprop -id "$chooser" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_UTILITY \
+  && fail "the chooser is a tool window: $(xprop -id "$chooser" _NET_WM_WINDOW_TYPE)"
+echo "the chooser has a task-bar button"
