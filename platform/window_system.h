@@ -78,6 +78,12 @@ public:
     virtual void SetWindowPos(WindowHandle hWnd, int hWndInsertAfter, int X, int Y, int cx, int cy,
                               unsigned uFlags) = 0;
 
+    // Hands a drag that the left button has just begun to the window
+    // manager's own interactive move, where the program cannot move the
+    // window itself (a Wayland compositor, a manager that refuses moves).
+    // False when the program is to move the window itself.
+    virtual bool startSystemMove(WindowHandle /*window*/) { return false; }
+
     virtual bool isAbove(WindowHandle window) = 0;
     // Leaves the window's title truly empty. A toolkit may put the program's
     // name in place of an empty title; a title-less strip must not show one

@@ -13,13 +13,14 @@ run=(libgtest-dev xvfb xauth openbox x11-utils x11-apps wmctrl qt6-wayland)
 # (plasma-desktop holds its desktop shell); GNOME Shell, xfdesktop, caja,
 # Cinnamon (with its settings daemon, which draws the background), Budgie,
 # pcmanfm-qt (LXQt), pcmanfm (LXDE) and wayfire each drawing the desktop.
+# The Wayland sessions' tests run sway with XWayland and GNOME Shell headless.
 test=(libgtest-dev xvfb xauth openbox x11-utils x11-apps x11-xserver-utils wmctrl xdotool locales-all
       dbus dconf-gsettings-backend dconf-service gsettings-desktop-schemas libglib2.0-bin
       cinnamon-desktop-data mate-desktop-common xfconf libxfconf-0-3 sway swaybg grim
       desktop-file-utils appstream man-db qt6-wayland dwm mingw-w64
       plasma-workspace plasma-desktop
       gnome-shell mutter xfdesktop4 caja cinnamon cinnamon-settings-daemon budgie-desktop
-      pcmanfm-qt pcmanfm wayfire)
+      pcmanfm-qt pcmanfm wayfire xwayland)
 # dbus-launch, as on a desktop: a bus without a session must not be launched.
 test+=(dbus-x11)
 bench=(feh hsetroot imagemagick time python3 xdotool)

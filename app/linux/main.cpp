@@ -11,6 +11,7 @@
 #include "app/linux/session_bus.h"
 #include "app/linux/outside_close.h"
 #include "app/linux/single_instance_wiring.h"
+#include "app/linux/wayland_session.h"
 #include "core/module1.h"
 #include "platform/linux/listing/linux_folder_listing.h"
 #include "platform/linux/x11/x11_window_system.h"
@@ -30,9 +31,11 @@ int main(int argc, char** argv)
     // The toolkit's start. fontconfig reads its configuration while Qt loads
     // its platform and connects to the display.
     tapisto::FontConfigWarmUp fontConfig;
+    tapisto::WaylandSession waylandSession(argc, argv);  // X11 through XWayland where there is one
     tapisto::DisplayFailure displayFailure;
     QApplication app(argc, argv);
     displayFailure.end();
+    waylandSession.platformLoaded();
     // Qt and its window system plugin have taken their options.
     if (const auto exitCode = tapisto::checkArguments(argc, argv))
         return *exitCode;

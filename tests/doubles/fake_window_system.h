@@ -69,6 +69,11 @@ public:
         s.y = y;
         note("SetWindowPos");
     }
+    bool startSystemMove(WindowHandle) override
+    {
+        ++systemMoves;
+        return movesItself;
+    }
     bool isAbove(WindowHandle w) override { return state(w).above; }
     void clearTitle(WindowHandle w) override { state(w).titleCleared = true; }
 
@@ -85,6 +90,9 @@ public:
     State& state(WindowHandle w) { return states[w]; }
 
     bool managed = true;
+    // A manager that moves a dragged window itself (a Wayland compositor).
+    bool movesItself = false;
+    int systemMoves = 0;
     // What the manager puts around a decorated and an undecorated window.
     FrameExtents frame{1, 1, 20, 1};
     FrameExtents undecoratedFrame{};

@@ -23,8 +23,12 @@ inline QApplication& app()
     static int argc = 1;
     static char name[] = "tapisto_test";
     static char* argv[] = {name, nullptr};
-    static QApplication instance(argc, argv);
-    return instance;
+    // Never destroyed: Qt's own globals made after it (the input devices a
+    // native window registers) would be gone before its destructor ran at
+    // exit, and it would crash there. The program's application lives in
+    // main() and ends before them.
+    static QApplication* instance = new QApplication(argc, argv);
+    return *instance;
 }
 
 // Runs `body` in a child process to which file permissions apply: root

@@ -238,6 +238,39 @@ TEST(MiniModeFakes, TheStripFollowsThePointerUntilTheButtonIsUp)
     EXPECT_EQ(w.windows.moves.back(), std::make_pair(twipsToPixels(left + 900, 15), twipsToPixels(top + 600, 15)));
 }
 
+TEST(MiniModeFakes, WhereTheManagerMovesTheWindowItTakesTheDragOnceThePointerMoves)
+{
+    // A compositor's interactive move: the program hands the drag over at
+    // the first motion and never places the window itself; the corner the
+    // manager leaves is the one kept.
+    World w("1");
+    w.windows.movesItself = true;
+    w.fp.cursor.positions = {{100, 50}, {100, 50}, {110, 55}, {130, 70}};
+    const size_t movesBefore = w.windows.moves.size();
+    w.c<FakeGaugePanel>("SSPanel1").press(mouse::Left);
+    EXPECT_EQ(w.m.Dragging, 0);
+    EXPECT_EQ(w.windows.systemMoves, 1);
+    EXPECT_EQ(w.fp.events.passes, 2) << "handed over at the first motion";
+    EXPECT_EQ(w.windows.moves.size(), movesBefore + 1) << "only the still pass placed it, where it was";
+    w.windows.moveFromOutside(w.window().handle(), 300, 200);
+    EXPECT_FLOAT_EQ(w.form->leftTwips(), 300 * 15);
+    EXPECT_FLOAT_EQ(w.form->topTwips(), 200 * 15);
+}
+
+TEST(MiniModeFakes, AClickThatDoesNotMoveIsNotHandedOver)
+{
+    // The first click of a double-click: released where it was pressed.
+    World w("1");
+    w.windows.movesItself = true;
+    w.fp.cursor.positions = {{100, 50}, {100, 50}};
+    w.fp.events.onYield = [&](int) { w.fp.cursor.held = false; };
+    w.c<FakeGaugePanel>("SSPanel1").press(mouse::Left);
+    EXPECT_EQ(w.m.Dragging, 0);
+    EXPECT_EQ(w.windows.systemMoves, 0);
+    w.c<FakeLabel>("Label7").doubleClick();
+    EXPECT_EQ(w.m.settings.IconFlag, 0) << "the double-click brought the window back";
+}
+
 TEST(ChooserFakes, BrowsesPreviewsAndCommitsAFolder)
 {
     World w;

@@ -10,6 +10,7 @@
 #include "platform/cursor.h"
 #include "platform/event_loop.h"
 #include "platform/screen_metrics.h"
+#include "platform/window_system.h"
 
 namespace tapisto {
 
@@ -101,9 +102,20 @@ void Form1::startDrag()
 
 void Form1::MoveForm()
 {
+    const POINT pressedAt = m_.CursorPos;
     while (m_.Dragging != 0) {
         p_.events.yield(kDragPassWaitMs);
         (void)p_.cursor.GetCursorPos(m_.CursorPos);
+        // Where only the window manager may move the window, it takes the
+        // drag over once the pointer moves with the button held; a click
+        // that does not move stays the program's, so a double-click still
+        // reaches the strip. The corner the manager leaves is read back as
+        // any move from outside is.
+        const bool moved = m_.CursorPos.x != pressedAt.x || m_.CursorPos.y != pressedAt.y;
+        if (moved && p_.cursor.leftButtonHeld() && windows_.startSystemMove(handle())) {
+            m_.Dragging = 0;
+            break;
+        }
         leftTwips_ = float(double(p_.screen.twipsPerPixelX()) * m_.CursorPos.x - m_.DragOffsetX);
         topTwips_ = float(double(p_.screen.twipsPerPixelY()) * m_.CursorPos.y - m_.DragOffsetY);
         placeWindow();

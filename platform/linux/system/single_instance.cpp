@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -31,6 +32,7 @@ constexpr int kSendTimeoutMs = 500;
 constexpr int kMaxRequests = 8;
 constexpr int kRequestTimeoutMs = 1000;
 const QByteArray kRaise = "raise\n";
+constexpr qsizetype kMaxTokenSize = 200;
 
 // A socket's address. A path longer than a socket's name may be (a deep
 // $XDG_RUNTIME_DIR) is reached through a descriptor of its folder,
@@ -73,6 +75,24 @@ private:
     bool valid_ = false;
 };
 
+// An activation token is opaque text from the compositor; anything but
+// plain printable characters is not one.
+bool plainToken(const QByteArray& token)
+{
+    if (token.isEmpty() || token.size() > kMaxTokenSize)
+        return false;
+    return std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < 127; });
+}
+
+// "raise", with the activation token this start was given (Wayland's
+// xdg-activation: the launcher's permission to take the focus), so that the
+// first can use it to come to the front.
+QByteArray raiseMessage()
+{
+    const QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN");
+    return plainToken(token) ? "raise " + token + "\n" : kRaise;
+}
+
 // Tells the first start to come to the front. Failures are quiet: a first
 // start that does not listen yet is still starting, and in front anyway.
 void tellTheFirst(const QByteArray& socketPath)
@@ -84,11 +104,12 @@ void tellTheFirst(const QByteArray& socketPath)
     if (fd < 0)
         return;
     if (::connect(fd, address.get(), address.size()) == 0) {
-        // A local stream takes six bytes at once; the timeout only guards
+        // A local stream takes the one short line at once; the timeout only guards
         // against a first start that is alive but frozen.
         timeval timeout{0, kSendTimeoutMs * 1000};
         ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-        [[maybe_unused]] const ssize_t sent = ::send(fd, kRaise.constData(), size_t(kRaise.size()), MSG_NOSIGNAL);
+        const QByteArray message = raiseMessage();
+        [[maybe_unused]] const ssize_t sent = ::send(fd, message.constData(), size_t(message.size()), MSG_NOSIGNAL);
     }
     ::close(fd);
 }
@@ -96,7 +117,7 @@ void tellTheFirst(const QByteArray& socketPath)
 // One later start's connection, read until it has said its piece or gone.
 class Request : public QObject {
 public:
-    Request(int fd, SingleInstance* instance, std::function<void()> onRaise)
+    Request(int fd, SingleInstance* instance, std::function<void(const QString&)> onRaise)
         : QObject(instance), fd_(fd), notifier_(fd, QSocketNotifier::Read, this), onRaise_(std::move(onRaise))
     {
         connect(&notifier_, &QSocketNotifier::activated, this, [this] { readSome(); });
@@ -120,9 +141,15 @@ private:
             return;
         if (n > 0 && received_.size() < 256) {
             received_.append(buffer, n);
-            if (!received_.contains(kRaise.trimmed()))
+            // One line: "raise", or "raise TOKEN".
+            const qsizetype end = received_.indexOf('\n');
+            if (end < 0)
                 return;
-            onRaise_();
+            const QByteArray line = received_.left(end);
+            if (line == kRaise.trimmed())
+                onRaise_({});
+            else if (line.startsWith("raise "))
+                onRaise_(plainToken(line.mid(6)) ? QString::fromLatin1(line.mid(6)) : QString());
         }
         // Said, closed or failed: done with this one.
         notifier_.setEnabled(false);
@@ -131,7 +158,7 @@ private:
 
     int fd_;
     QSocketNotifier notifier_;
-    std::function<void()> onRaise_;
+    std::function<void(const QString&)> onRaise_;
     QByteArray received_;
 };
 
@@ -251,7 +278,7 @@ void SingleInstance::acceptAll()
             }
             return;
         }
-        auto* request = new Request(fd, this, [this] { emit raiseRequested(); });
+        auto* request = new Request(fd, this, [this](const QString& token) { emit raiseRequested(token); });
         ++requests_;
         connect(request, &QObject::destroyed, this, [this] {
             --requests_;

@@ -32,8 +32,9 @@ public:
     static QString displayKey();
 
 signals:
-    // A later start asked this one to come to the front.
-    void raiseRequested();
+    // A later start asked this one to come to the front, with the
+    // activation token it was started with (XDG_ACTIVATION_TOKEN), if any.
+    void raiseRequested(const QString& activationToken);
 
 private:
     void listen(const QByteArray& socketPath);

@@ -56,6 +56,8 @@ constexpr size_t kWinGravityIndex = 17;
 // How long to wait for the window manager before going on without it; it
 // answers in a round trip or two, so only a hung one costs this much.
 constexpr int kWindowManagerTimeoutMs = 500;
+// How long a frame that is to come or go is waited for.
+constexpr int kFrameChangeTimeoutMs = 2000;
 // Wakes the wait now and then, for changes that bring us no event.
 constexpr int kRecheckMs = 20;
 // A manager that answers a move with the window somewhere else has refused
@@ -210,6 +212,23 @@ public:
         return reply && reply->type != XCB_ATOM_NONE;
     }
 
+    // A managed window asked to have no decorations and sitting straight on
+    // the root has no frame, whatever its _NET_FRAME_EXTENTS still say:
+    // mutter leaves the old extents when it takes the frame away.
+    bool frameGone(xcb_window_t w)
+    {
+        const auto hints = property32(w, atom(MotifWmHints), atom(MotifWmHints));
+        if (hints.size() < 3 || !(hints[0] & kMwmHintsDecorations) || hints[2] != 0 || !managed(w))
+            return false;
+        return onRoot(w);
+    }
+
+    bool onRoot(xcb_window_t w)
+    {
+        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c(), xcb_query_tree(c(), w), nullptr));
+        return tree && tree->parent == tree->root;
+    }
+
     // The window's own X border: managers that draw no frame (dwm) give the
     // client one, and it is part of the outer rectangle.
     int borderWidth(xcb_window_t w)
@@ -354,6 +373,9 @@ public:
     // count and client corner.
     std::map<xcb_window_t, uint64_t> configuresTold;
     std::map<xcb_window_t, std::pair<uint64_t, QPoint>> lastToldCorner;
+    // Windows whose last move the manager refused (it keeps the window where
+    // it wants it, as sway does with a floating window).
+    std::set<xcb_window_t> movesRefused;
 
 private:
     Server(Connection connection, int screen) : c_(std::move(connection))
@@ -409,6 +431,7 @@ private:
             extentsRequested.erase(w);
             configuresTold.erase(w);
             lastToldCorner.erase(w);
+            movesRefused.erase(w);
             std::erase_if(changes_, [w](const auto& entry) { return entry.first.first == w; });
             break;
         }
@@ -448,6 +471,12 @@ void X11WindowSystem::setDecorated(WindowHandle window, bool decorated)
         return;
     const auto w = static_cast<xcb_window_t>(window);
     x_->watch(w);
+    // A manager that took the frame away and left the old extents (mutter)
+    // is waited for until it has framed the window again; one that never
+    // frames windows (sway) leaves no extents.
+    const auto extentsNow = x_->property32(w, x_->atom(NetFrameExtents), XCB_ATOM_CARDINAL);
+    const bool frameWasGone = decorated && x_->frameGone(w) && extentsNow.size() >= 4 &&
+                              std::any_of(extentsNow.begin(), extentsNow.begin() + 4, [](uint32_t e) { return e != 0; });
     std::vector<uint32_t> hints = x_->property32(w, x_->atom(MotifWmHints), x_->atom(MotifWmHints));
     if (hints.size() < 5)
         hints = {kMwmHintsFunctions, kMwmFuncMove, 0, 0, 0};
@@ -459,12 +488,21 @@ void X11WindowSystem::setDecorated(WindowHandle window, bool decorated)
     // is also waited for until the frame fits them.
     const auto frameFits = [&] {
         const auto v = x_->property32(w, x_->atom(NetFrameExtents), XCB_ATOM_CARDINAL);
-        if (v.size() < 4)
+        if (frameWasGone && x_->onRoot(w))
+            return false;
+        if (v.size() < 4 || (!decorated && x_->frameGone(w)))
             return true;
         const bool bare = std::all_of(v.begin(), v.begin() + 4, [](uint32_t e) { return e == 0; });
         return bare != decorated;
     };
     x_->changeStates(w, kStateAdd, x_->atom(NetWmStateSkipTaskbar), x_->atom(NetWmStateSkipPager), frameFits);
+    // A manager that does not answer for the task-bar states (mutter) is
+    // still waited for until the frame fits: placed before, the window would
+    // land a title bar's height off once the frame goes. A busy mutter
+    // (software drawing, a loaded machine) can take longer than its answers
+    // to requests take.
+    if (x_->managed(w))
+        x_->waitUntil(kFrameChangeTimeoutMs, frameFits);
 }
 
 void X11WindowSystem::requestFrameExtents(WindowHandle window)
@@ -519,7 +557,7 @@ FrameExtents X11WindowSystem::frameExtents(WindowHandle window)
     const auto w = static_cast<xcb_window_t>(window);
     const int border = x_->borderWidth(w);
     const auto v = x_->property32(w, x_->atom(NetFrameExtents), XCB_ATOM_CARDINAL);
-    if (v.size() < 4)
+    if (v.size() < 4 || x_->frameGone(w))
         return {border, border, border, border};
     // The property's order is left, right, top, bottom.
     return {static_cast<int>(v[0]) + border, static_cast<int>(v[1]) + border, static_cast<int>(v[2]) + border,
@@ -595,7 +633,9 @@ void X11WindowSystem::moveOuter(WindowHandle window, int x, int y)
     // refusal stands only after a short settle.
     using Clock = std::chrono::steady_clock;
     std::optional<Clock::time_point> refusedAt;
-    x_->waitUntil(kWindowManagerTimeoutMs, [&] {
+    // Once refused, a further move of that window is not waited for long.
+    const int timeoutMs = x_->movesRefused.count(w) ? 2 * kRefusedMoveSettleMs : kWindowManagerTimeoutMs;
+    const bool there = x_->waitUntil(timeoutMs, [&] {
         if (isThere())
             return true;
         const auto told = x_->lastToldCorner.find(w);
@@ -604,7 +644,13 @@ void X11WindowSystem::moveOuter(WindowHandle window, int x, int y)
         if (!refusedAt)
             refusedAt = Clock::now();
         return Clock::now() - *refusedAt >= std::chrono::milliseconds(kRefusedMoveSettleMs);
-    });
+    }) && isThere();
+    // A manager that keeps the window elsewhere without a word (sway's
+    // XWayland) has refused it as plainly as one that answers.
+    if (there)
+        x_->movesRefused.erase(w);
+    else if (managed)
+        x_->movesRefused.insert(w);
 }
 
 void X11WindowSystem::resizeOuter(WindowHandle window, int cx, int cy)
@@ -661,6 +707,19 @@ void X11WindowSystem::SetWindowPos(WindowHandle hWnd, int hWndInsertAfter, int X
     else if (x_)
         x_->tellWindowManager(static_cast<xcb_window_t>(hWnd), x_->atom(NetActiveWindow),
                               {kSourceApplication, XCB_CURRENT_TIME, 0, 0, 0});
+}
+
+bool X11WindowSystem::startSystemMove(WindowHandle window)
+{
+    QWindow* q = qtWindow(window);
+    if (!q)
+        return false;
+    // On Wayland only the compositor moves a window. On X11 the program
+    // moves it itself, unless the manager refuses such moves: then its own
+    // interactive move (_NET_WM_MOVERESIZE), where it has one, is the drag.
+    if (!x_)
+        return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && q->startSystemMove();
+    return x_->movesRefused.count(static_cast<xcb_window_t>(window)) != 0 && q->startSystemMove();
 }
 
 bool X11WindowSystem::isAbove(WindowHandle window)

@@ -31,6 +31,7 @@ public:
     void moveOuter(WindowHandle window, int x, int y) override;
     void SetWindowPos(WindowHandle hWnd, int hWndInsertAfter, int X, int Y, int cx, int cy,
                       unsigned uFlags) override;
+    bool startSystemMove(WindowHandle window) override;
     bool isAbove(WindowHandle window) override;
     void clearTitle(WindowHandle window) override;
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -63,6 +64,40 @@ TEST_F(SingleInstanceTest, ASecondClaimIsRefusedAndRaisesTheFirst)
     EXPECT_FALSE(secondClaims());
     EXPECT_FALSE(secondClaims());
     EXPECT_TRUE(wmtest::waitFor([&] { return raised == 3; }));
+}
+
+TEST_F(SingleInstanceTest, TheSecondStartsActivationTokenReachesTheFirst)
+{
+    // The token a launcher gave the later start is the compositor's leave to
+    // raise a window; only plain text is passed on.
+    SingleInstance first;
+    QStringList tokens;
+    QObject::connect(&first, &SingleInstance::raiseRequested, [&](const QString& t) { tokens << t; });
+    ASSERT_TRUE(first.claim());
+    const QByteArray saved = qgetenv("XDG_ACTIVATION_TOKEN");
+    const QList<QPair<QByteArray, QString>> cases = {
+        {"sway-token_0123.abc", "sway-token_0123.abc"},
+        {"", ""},
+        {"two words", ""},
+        {"line\nraise other", ""},
+        {QByteArray(201, 'x'), ""},
+        {QByteArray(200, 'x'), QString(200, 'x')},
+    };
+    for (const auto& [given, passed] : cases) {
+        SCOPED_TRACE(given.toStdString());
+        if (given.isEmpty())
+            qunsetenv("XDG_ACTIVATION_TOKEN");
+        else
+            qputenv("XDG_ACTIVATION_TOKEN", given);
+        const qsizetype before = tokens.size();
+        EXPECT_FALSE(secondClaims());
+        ASSERT_TRUE(wmtest::waitFor([&] { return tokens.size() == before + 1; }));
+        EXPECT_EQ(tokens.back(), passed);
+    }
+    if (saved.isNull())
+        qunsetenv("XDG_ACTIVATION_TOKEN");
+    else
+        qputenv("XDG_ACTIVATION_TOKEN", saved);
 }
 
 TEST_F(SingleInstanceTest, WhatADeadFirstLeftIsTakenOver)
