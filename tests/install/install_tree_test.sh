@@ -3,7 +3,8 @@
 # Installs the build into a DESTDIR and checks the tree: every file where it
 # belongs and nothing else, the menu entry and the AppStream metadata through
 # their validators, the manual page through man, the installed program's
-# --version, and one version in CMake, the program and debian/changelog.
+# --version and the build it records, and one version in CMake, the program
+# and debian/changelog.
 # Usage: install_tree_test.sh BUILD_DIR DESTDIR PREFIX APP_ID VERSION SOURCE_DIR
 set -u
 build=$1 dest=$2 prefix=$3 id=$4 version=$5 source=$6
@@ -64,6 +65,19 @@ done
 
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/bin/tapisto" --version)
 [ "$out" = "tapisto $version" ] || fail "installed tapisto --version says '$out'"
+
+# The build it came from, as the benchmarks read it, also once stripped as a
+# package strips it; without the build folder's own name.
+record() { objcopy -O binary -j .tapisto.build "$1" /dev/stdout 2>/dev/null | tr -d '\0'; }
+info=$(record "$root/bin/tapisto")
+case $info in
+  "build type "*"; CXXFLAGS "*"; LDFLAGS"*) ;;
+  *) fail "installed tapisto records its build as '$info'" ;;
+esac
+case $info in *"$build"*) fail "the build record names the build folder: $info" ;; esac
+strip -o "$dest.stripped" "$root/bin/tapisto" && [ "$(record "$dest.stripped")" = "$info" ] ||
+  fail "stripping loses the build record"
+rm -f "$dest.stripped"
 
 deb=$(sed -n '1s/^tapisto (\([^-)]*\).*/\1/p' "$source/debian/changelog" 2>/dev/null)
 [ "$deb" = "$version" ] || fail "debian/changelog has version '$deb', CMake $version"

@@ -31,6 +31,7 @@ Form1::Form1(Module1& m, Platform& p, UiPlatform& ui)
       Timer1_(ui.toolkit.makeTimer())
 {
     window_->setBackColour(kTeal);
+    announceToolWindow();
     buildControls();
     window_->setClientSize(px(kClientWidthTwips), py(kClientHeightTwips));
     window_->onCloseRequest([this] { closeFromOutside(); });

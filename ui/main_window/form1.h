@@ -72,6 +72,7 @@ public:
     void ApplyTopmost(bool topmost) override;
 
 private:
+    void announceToolWindow();
     void buildControls();
     int px(float twips) const;
     int py(float twips) const;

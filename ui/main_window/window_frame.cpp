@@ -100,11 +100,19 @@ void Form1::setOuterWidthTwips(float width)
     placeWindow();
 }
 
-void Form1::Show()
+void Form1::announceToolWindow()
 {
+    // Told while the window is still being built: the window manager works
+    // out the frame it will draw meanwhile, so Show() finds its answer in
+    // instead of waiting for it.
     const WindowHandle h = handle();
     windows_.makeToolWindow(h);
     windows_.requestFrameExtents(h);
+}
+
+void Form1::Show()
+{
+    const WindowHandle h = handle();
     windows_.waitForFrameExtents(h, 1000);
     window_->show();
     windows_.moveOuter(h, outerTarget_.x, outerTarget_.y);

@@ -237,18 +237,38 @@ public:
         return geometry ? geometry->border_width : 0;
     }
 
-    // The client area in root coordinates.
+    // The client area in root coordinates. Both questions go out together,
+    // the origin asked against our screen's root; a window on another
+    // screen is asked again against its own.
     std::optional<PixelRect> clientRect(xcb_window_t w)
     {
-        Reply<xcb_get_geometry_reply_t> geometry(
-            xcb_get_geometry_reply(c(), xcb_get_geometry(c(), w), nullptr));
+        const auto geometryCookie = xcb_get_geometry(c(), w);
+        const auto originCookie = xcb_translate_coordinates(c(), w, root_, 0, 0);
+        Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c(), geometryCookie, nullptr));
+        Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(c(), originCookie, nullptr));
         if (!geometry)
             return std::nullopt;
-        Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
-            c(), xcb_translate_coordinates(c(), w, geometry->root, 0, 0), nullptr));
+        if (geometry->root != root_)
+            origin.reset(xcb_translate_coordinates_reply(
+                c(), xcb_translate_coordinates(c(), w, geometry->root, 0, 0), nullptr));
         if (!origin)
             return std::nullopt;
         return PixelRect{origin->dst_x, origin->dst_y, geometry->width, geometry->height};
+    }
+
+    // The window's own border and the frame the manager says it drew around
+    // it (left, right, top, bottom; none yet: empty), in one round trip.
+    std::pair<int, std::vector<uint32_t>> borderAndExtents(xcb_window_t w)
+    {
+        const auto geometryCookie = xcb_get_geometry(c(), w);
+        const auto extentsCookie = xcb_get_property(c(), 0, w, atom(NetFrameExtents), XCB_ATOM_CARDINAL, 0, 64);
+        Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c(), geometryCookie, nullptr));
+        Reply<xcb_get_property_reply_t> extents(xcb_get_property_reply(c(), extentsCookie, nullptr));
+        const int border = geometry ? geometry->border_width : 0;
+        if (!extents || extents->format != 32 || extents->type != XCB_ATOM_CARDINAL)
+            return {border, {}};
+        const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(extents.get()));
+        return {border, std::vector<uint32_t>(data, data + xcb_get_property_value_length(extents.get()) / 4)};
     }
 
     // Asks for the events the waits below need, once per window.
@@ -555,8 +575,7 @@ FrameExtents X11WindowSystem::frameExtents(WindowHandle window)
         return {qRound(m.left() * r), qRound(m.right() * r), qRound(m.top() * r), qRound(m.bottom() * r)};
     }
     const auto w = static_cast<xcb_window_t>(window);
-    const int border = x_->borderWidth(w);
-    const auto v = x_->property32(w, x_->atom(NetFrameExtents), XCB_ATOM_CARDINAL);
+    const auto [border, v] = x_->borderAndExtents(w);
     if (v.size() < 4 || x_->frameGone(w))
         return {border, border, border, border};
     // The property's order is left, right, top, bottom.
