@@ -41,6 +41,12 @@ int nextId = 100;  // clear of IDOK, IDCANCEL and the other dialog ids
 
 }  // namespace
 
+void setStyle(HWND hwnd, LONG_PTR style)
+{
+    if (GetWindowLongPtrW(hwnd, GWL_STYLE) != style)
+        SetWindowLongPtrW(hwnd, GWL_STYLE, style);
+}
+
 void registerClasses()
 {
     static bool done = false;
@@ -151,7 +157,17 @@ bool ControlCore::coreVisible() const
 
 void ControlCore::coreSetVisible(bool visible)
 {
-    ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
+    HWND focus = GetFocus();
+    if (visible || !IsWindowVisible(hwnd_) || focus == hwnd_ || IsChild(hwnd_, focus)) {
+        // (ShowWindow also moves the focus out of a control it hides.)
+        ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
+        return;
+    }
+    // Hidden on a shown window: what lay under the control is erased with the
+    // window's next paint, not at once for each control (the panel hides a
+    // dozen in a row, before the first wallpaper is set).
+    SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
+                 SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE);
 }
 
 bool ControlCore::coreEnabled() const

@@ -91,6 +91,11 @@ protected:
 // Registers the toolkit's window classes once.
 void registerClasses();
 
+// Gives the window this style, and does nothing when it has it already: even
+// an unchanged style is sent as WM_STYLECHANGING/WM_STYLECHANGED, and a
+// button draws itself again for it.
+void setStyle(HWND hwnd, LONG_PTR style);
+
 // The Shift codes of a mouse message: 1 Shift, 2 Ctrl, 4 Alt.
 int shiftOf(WPARAM keys);
 

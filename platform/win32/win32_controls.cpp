@@ -253,7 +253,7 @@ void Win32OptionButton::setValue(bool selected)
     for (HWND button : group) {
         const bool stop = !any || SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED;
         const LONG_PTR style = GetWindowLongPtrW(button, GWL_STYLE);
-        SetWindowLongPtrW(button, GWL_STYLE, stop ? style | WS_TABSTOP : style & ~LONG_PTR(WS_TABSTOP));
+        setStyle(button, stop ? style | WS_TABSTOP : style & ~LONG_PTR(WS_TABSTOP));
     }
     if (selected)
         run(click_);

@@ -236,7 +236,7 @@ void Win32Window::setTabOrder(const std::vector<Control*>& order)
                            && dynamic_cast<Win32OptionButton*>(ControlCore::of(previous))
                            && dynamic_cast<Win32OptionButton*>(core);
         const LONG_PTR style = GetWindowLongPtrW(h, GWL_STYLE);
-        SetWindowLongPtrW(h, GWL_STYLE, joins ? style & ~LONG_PTR(WS_GROUP) : style | WS_GROUP);
+        setStyle(h, joins ? style & ~LONG_PTR(WS_GROUP) : style | WS_GROUP);
         previous = h;
     }
     for (const auto& [parent, children] : stacks) {

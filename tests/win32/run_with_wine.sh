@@ -13,6 +13,11 @@
 # A template prefix is made once (wineboot takes seconds) in
 # $TAPISTO_WINE_TEMPLATE, default /tmp/tapisto-wine-template-$UID; each run
 # copies it, sharing only the read-only system DLLs by hard link.
+# Nothing a test does reaches the user's own files: wine runs with a HOME
+# and XDG folders of the run's own, the prefix's Desktop, Documents and the
+# like are folders inside the prefix (wineboot would link them to the home),
+# and wine's menu builder, which copies shortcuts into the Linux menus, is
+# off.
 set -u
 display=0
 run_exec=0
@@ -38,18 +43,47 @@ wineserver=$(command -v wineserver || true)
 [ -z "$wineserver" ] && [ -x /usr/lib/wine/wineserver ] && wineserver=/usr/lib/wine/wineserver
 
 export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer prompts
+# No Mono or Gecko installer prompts; no menu entries from a test's shortcut.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset WINEARCH
+
+# private_home DIR: HOME and the XDG folders wine reads (the user folders'
+# targets, the menus) in DIR.
+private_home() {
+  mkdir -p "$1/.config" "$1/.local/share" "$1/.cache" || return 1
+  export HOME=$1 XDG_CONFIG_HOME=$1/.config XDG_DATA_HOME=$1/.local/share \
+    XDG_CACHE_HOME=$1/.cache
+  unset XDG_DATA_DIRS XDG_CONFIG_DIRS XDG_DESKTOP_DIR XDG_DOCUMENTS_DIR \
+    XDG_DOWNLOAD_DIR XDG_MUSIC_DIR XDG_PICTURES_DIR XDG_VIDEOS_DIR XDG_TEMPLATES_DIR
+}
+# links_out PREFIX: prints the links under the prefix's user profiles whose
+# targets lie outside the prefix.
+links_out() {
+  local root l t
+  root=$(readlink -f "$1")
+  find "$1/drive_c/users" -type l 2>/dev/null | while IFS= read -r l; do
+    t=$(readlink -m "$l")
+    case $t in "$root"/*) ;; *) printf '%s -> %s\n' "$l" "$t" ;; esac
+  done
+}
 
 template=${TAPISTO_WINE_TEMPLATE:-/tmp/tapisto-wine-template-$(id -u)}
 make_template() {
   local tmp
   tmp=$(mktemp -d "$template.XXXXXX") || return 1
+  # (This runs in a subshell of its own: the HOME stays here.)
+  private_home "$tmp.home" || return 1
   if ! env -u DISPLAY WINEPREFIX="$tmp" "$wine" wineboot -i >/dev/null 2>&1; then
     env WINEPREFIX="$tmp" "$wineserver" -k 2>/dev/null
-    rm -rf "$tmp"
+    rm -rf "$tmp" "$tmp.home"
     return 1
   fi
+  # Wineboot links Desktop, Documents, Music, ... to the home's folders:
+  # folders of the prefix's own instead.
+  local l
+  find "$tmp/drive_c/users" -type l | while IFS= read -r l; do
+    rm -f "$l" && mkdir -p "$l"
+  done
   reg() { env WINEPREFIX="$tmp" "$wine" reg add "$@" /f >/dev/null 2>&1; }
   reg 'HKCU\Software\Wine\Drivers' /v Graphics /d null
   # Japanese text in the interface fonts, as Windows' own font linking gives
@@ -62,12 +96,13 @@ make_template() {
   reg 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
     /v "MS UI Gothic" /d 'Noto Sans CJK JP'
   env WINEPREFIX="$tmp" "$wineserver" -w
+  rm -rf "$tmp.home"
   echo "$template_version" >"$tmp/tapisto-template"
   rm -rf "$template"
   mv -T "$tmp" "$template" 2>/dev/null || rm -rf "$tmp"
 }
 # Raised whenever make_template changes, so an older template is made anew.
-template_version=4
+template_version=5
 (
   flock 9
   [ "$(cat "$template/tapisto-template" 2>/dev/null)" = "$template_version" ] || make_template
@@ -80,7 +115,7 @@ fi
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/tapisto-wine.XXXXXX")
 cleanup() {
   env WINEPREFIX="$prefix" "$wineserver" -k 2>/dev/null
-  rm -rf "$prefix"
+  rm -rf "$prefix" "$prefix.home"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
@@ -90,6 +125,12 @@ tar -C "$template" --exclude=./drive_c/windows/system32 --exclude=./drive_c/wind
 for d in drive_c/windows/system32 drive_c/windows/syswow64; do
   [ -d "$template/$d" ] && cp -al "$template/$d" "$prefix/$d"
 done
+out=$(links_out "$prefix")
+if [ -n "$out" ]; then
+  printf 'run_with_wine: the prefix links out of itself:\n%s\n' "$out" >&2
+  exit 1
+fi
+private_home "$prefix.home" || exit 1
 if [ $display = 1 ]; then
   sed -i '/^"Graphics"="null"$/d' "$prefix/user.reg"
 else

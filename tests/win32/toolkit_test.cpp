@@ -25,6 +25,7 @@
 #include <map>
 #include <cmath>
 #include <thread>
+#include <vector>
 
 #include <windows.h>
 
@@ -360,6 +361,71 @@ TEST_F(ToolkitTest, ALabelWithoutBackColourShowsItsParentsAndTheWindowsColour)
     frame.setColours(0x00FFFFC0, std::nullopt);
     Label& inner = form->addLabel(row("Inner", ControlKind::Label), &frame);
     EXPECT_EQ(paintedPixel(dynamic_cast<win32::ControlCore&>(inner), 10, 10, 5, 5), RGB(0xC0, 0xFF, 0xFF));
+}
+
+// Counts the WM_ERASEBKGND the thread's windows are sent while it lives.
+class EraseCounter {
+public:
+    explicit EraseCounter(HWND window) : hook_(SetWindowsHookExW(WH_CALLWNDPROC, count, nullptr, GetCurrentThreadId()))
+    {
+        window_ = window;
+        erases_ = 0;
+    }
+    ~EraseCounter() { UnhookWindowsHookEx(hook_); }
+    int erases() const { return erases_; }
+
+private:
+    static LRESULT CALLBACK count(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && message->hwnd == window_ && message->message == WM_ERASEBKGND)
+            ++erases_;
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static inline HWND window_ = nullptr;
+    static inline int erases_ = 0;
+    HHOOK hook_;
+};
+
+TEST_F(ToolkitTest, ControlsHiddenOnAShownWindowAreErasedWithItsNextPaint)
+{
+    form->setClientSize(200, 120);
+    std::vector<Label*> labels;
+    for (int i = 0; i < 4; ++i) {
+        labels.push_back(&form->addLabel(row("Label1_0", ControlKind::Label, "変更時間"), nullptr));
+        labels.back()->setGeometry({10, 10 + 20 * i, 80, 13});
+    }
+    TextBox& text = form->addTextBox(row("Text1", ControlKind::TextBox), nullptr);
+    text.setGeometry({10, 95, 80, 20});
+    form->show();
+    UpdateWindow(hwnd());
+    {
+        EraseCounter counter(hwnd());
+        for (Label* label : labels)
+            label->setVisible(false);
+        EXPECT_EQ(counter.erases(), 0) << "each hide erased the window at once";
+        for (Label* label : labels)
+            EXPECT_FALSE(label->visible());
+        // What the labels covered waits for the next paint.
+        RECT update{};
+        ASSERT_TRUE(GetUpdateRect(hwnd(), &update, FALSE));
+        EXPECT_LE(update.left, 10);
+        EXPECT_LE(update.top, 10);
+        EXPECT_GE(update.right, 90);
+        EXPECT_GE(update.bottom, 83);
+        UpdateWindow(hwnd());
+        EXPECT_GE(counter.erases(), 1);
+        EXPECT_FALSE(GetUpdateRect(hwnd(), nullptr, FALSE));
+    }
+    // A control with the focus gives it up as it hides, as ShowWindow does.
+    SetFocus(hwndOf(text));
+    ASSERT_EQ(GetFocus(), hwndOf(text));
+    text.setVisible(false);
+    EXPECT_FALSE(text.visible());
+    EXPECT_NE(GetFocus(), hwndOf(text));
+    // And one shown again is drawn.
+    labels[0]->setVisible(true);
+    EXPECT_TRUE(labels[0]->visible());
 }
 
 TEST_F(ToolkitTest, ALabelWithoutBackColourLetsTheShapeBehindItShow)
