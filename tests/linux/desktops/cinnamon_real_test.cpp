@@ -61,6 +61,10 @@ TEST_F(RealCinnamon, TheShellShowsEachPicture)
     start("csd-background", {"csd-background"}, {{"XDG_CURRENT_DESKTOP", "X-Cinnamon"}});
     ASSERT_TRUE(eventually([&] { return areaIs(kDesktop, qRgb(10, 20, 250)); }, std::chrono::seconds(30)))
         << "the screen shows " << centre() << "\n" << logs();
+    // The settings daemon can miss a change that comes at once after it has
+    // drawn its first picture (every time in the slower sanitizer build); a
+    // user's next change comes minutes later.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
 
     const std::string picture = dir_ / "picture.bmp";
     const auto desktop = backend(DesktopKind::Cinnamon);
