@@ -30,7 +30,18 @@ public:
     bool usable() const { return reader_ != nullptr; }
     QSize size() const { return size_; }
     QImage::Format format() const { return reader_->imageFormat(); }
-    bool read(QImage* image) { return reader_->read(image); }
+    // A picture whose pixels come out at another size than its header gave
+    // (a GIF frame beyond its screen, say) is refused: callers size their
+    // buffers from size().
+    bool read(QImage* image)
+    {
+        if (!reader_->read(image))
+            return false;
+        if (image->isNull() || image->size() == size_)
+            return true;
+        *image = QImage();
+        return false;
+    }
 
     // The open file, for linking or copying exactly what was checked.
     int descriptor() const { return file_.handle(); }
