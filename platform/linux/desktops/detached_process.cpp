@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/linux/desktops/detached_process.h"
 
+#include "platform/linux/system/child_process.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QThread>
@@ -19,130 +21,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace tapisto {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// How long a killed child may take to go: one stuck in the kernel (a dead
-// network mount) goes only when it leaves it, and is not waited for longer.
-constexpr std::chrono::milliseconds kReapBound{500};
-
-struct Fd {
-    int fd = -1;
-    Fd() = default;
-    explicit Fd(int f) : fd(f) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() { reset(); }
-    void reset()
-    {
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
-    }
-};
-
-std::vector<char*> argvPointers(const std::vector<std::string>& argv)
-{
-    std::vector<char*> p;
-    p.reserve(argv.size() + 1);
-    for (const auto& a : argv)
-        p.push_back(const_cast<char*>(a.c_str()));
-    p.push_back(nullptr);
-    return p;
-}
-
-// Signals the child starts with: default dispositions and nothing blocked,
-// whatever this process has set up for itself.
-void resetSignals(posix_spawnattr_t& attr, short& flags)
-{
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attr, &none);
-    sigset_t all;
-    sigfillset(&all);
-    posix_spawnattr_setsigdefault(&attr, &all);
-    flags |= POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-}
-
-int openPidFd(pid_t pid)
-{
-#ifdef SYS_pidfd_open
-    const long fd = ::syscall(SYS_pidfd_open, pid, 0);
-    if (fd >= 0) {
-        ::fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
-        return static_cast<int>(fd);
-    }
-#else
-    (void)pid;
-#endif
-    return -1;
-}
-
-// Starts argv[0], looked up on PATH, with `actions` (which it destroys) and
-// the spawn `flags`. -1 when it could not start.
-pid_t spawn(const std::vector<std::string>& argv, posix_spawn_file_actions_t& actions, short flags)
-{
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    resetSignals(attr, flags);
-    posix_spawnattr_setflags(&attr, flags);
-    pid_t pid = -1;
-    auto args = argvPointers(argv);
-    const int rc = ::posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    return rc == 0 ? pid : -1;
-}
-
-// Children that ended (or were killed) but could not be reaped in time: a
-// process stuck in the kernel dies only when it leaves it. Reaped at the
-// next endProcess() or reapWhenEnded(), or by the event loop as they end.
-std::vector<pid_t>& leftovers()
-{
-    static std::vector<pid_t> pids;
-    return pids;
-}
-
-void reapLeftovers()
-{
-    auto& pids = leftovers();
-    std::erase_if(pids, [](pid_t pid) {
-        int status = 0;
-        const pid_t w = ::waitpid(pid, &status, WNOHANG);
-        return w == pid || (w < 0 && errno == ECHILD);
-    });
-}
-
-// Waits at most `bound` for child `pid` to end and reaps it; one that does
-// not end in time is left to reapLeftovers().
-bool reapWithin(pid_t pid, int pidFd, std::chrono::milliseconds bound, int* status)
-{
-    const auto deadline = Clock::now() + bound;
-    for (;;) {
-        const pid_t w = ::waitpid(pid, status, WNOHANG);
-        if (w == pid || (w < 0 && errno == ECHILD))
-            return true;
-        const auto now = Clock::now();
-        if (now >= deadline)
-            break;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
-        if (pidFd >= 0) {
-            pollfd fd{pidFd, POLLIN, 0};
-            // Readable once it has ended; a tracer may still hold the status
-            // back, so the look at waitpid above decides.
-            ::poll(&fd, 1, static_cast<int>(std::min<long long>(left, 20)));
-        } else {
-            ::usleep(static_cast<useconds_t>(std::min<long long>(left, 10)) * 1000);
-        }
-    }
-    leftovers().push_back(pid);
-    return false;
-}
+using child::Fd;
+using child::kReapBound;
+using child::openPidFd;
+using child::reapLeftovers;
+using child::reapWithin;
+using child::spawn;
 
 int sendSignal(int pidFd, int sig)
 {
@@ -307,7 +196,7 @@ void reapWhenEnded(const ProcessIdentity& id)
     QCoreApplication* app = QCoreApplication::instance();
     const int fd = app && QThread::currentThread() == app->thread() ? openPidFd(id.pid) : -1;
     if (fd < 0) {
-        leftovers().push_back(id.pid);
+        child::leaveForLater(id.pid);
         return;
     }
     auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, app);

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// Starting a child and reaping it within a bound: what the detached swaybg
+// and the tests' tool runner share.
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/types.h>
+
+namespace tapisto::child {
+
+// How long a killed child may take to go: one stuck in the kernel (a dead
+// network mount) goes only when it leaves it, and is not waited for longer.
+inline constexpr std::chrono::milliseconds kReapBound{500};
+
+// A descriptor closed when it goes out of scope.
+struct Fd {
+    int fd = -1;
+    Fd() = default;
+    explicit Fd(int f) : fd(f) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { reset(); }
+    void reset();
+};
+
+// Starts argv[0], looked up on PATH, with `actions` (which it destroys) and
+// the spawn `flags`, in a new process group when they ask for one; the child
+// starts with default signal dispositions and nothing blocked, whatever this
+// process has set up for itself. -1 when it could not start.
+pid_t spawn(const std::vector<std::string>& argv, posix_spawn_file_actions_t& actions, short flags);
+
+// A pidfd on `pid` (close-on-exec), or -1 where the kernel has none.
+int openPidFd(pid_t pid);
+
+// Waits at most `bound` for child `pid` to end and reaps it; one that does
+// not end in time is kept for reapLeftovers().
+bool reapWithin(pid_t pid, int pidFd, std::chrono::milliseconds bound, int* status);
+
+// Keeps `pid` to be reaped later, by reapLeftovers().
+void leaveForLater(pid_t pid);
+
+// Reaps the children kept before that have ended since.
+void reapLeftovers();
+
+}  // namespace tapisto::child
