@@ -16,19 +16,8 @@ cp "$exe" "$work/tapisto.exe"
 make_bmp "$work/green.bmp" 64 48 0 128 0
 "$WINE" "$(winpath "$work/tapisto.exe")" &
 
-clock="^'[0-9]{2} [0-9]{2}/[0-9]{2} \\([^)]+\\) (AM|PM) (0[1-9]|1[0-2]):[0-5][0-9]:[0-5][0-9]　Tapisto\$"
-main=
-find_clock() {
-  local id
-  for id in $(xdotool search --onlyvisible --name 'Tapisto' 2>/dev/null); do
-    if xdotool getwindowname "$id" | grep -Eq "$clock"; then
-      main=$id
-      return 0
-    fi
-  done
-  return 1
-}
 wait_for 60 find_clock || fail "no window with the clock caption"
+main=$clock_window
 skips_taskbar() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR; }
 skips_taskbar "$main" || fail "the main window has a task-bar button: $(xprop -id "$main" _NET_WM_STATE)"
 

@@ -20,24 +20,13 @@ grep -aq '<dpiAware [^>]*>true/pm</dpiAware>' "$exe" || fail "the manifest's dpi
 
 cp "$exe" "$work/tapisto.exe"
 make_bmp "$work/green.bmp" 64 48 0 128 0
-clock="^'[0-9]{2} [0-9]{2}/[0-9]{2} \\([^)]+\\) (AM|PM) (0[1-9]|1[0-2]):[0-5][0-9]:[0-5][0-9]　Tapisto\$"
 for dpi in 120 144; do
   "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d $dpi /f >/dev/null 2>&1 \
     || fail "could not set LogPixels"
   "$WINE" "$(winpath "$work/tapisto.exe")" &
   program=$!
-  window=
-  find_clock() {
-    local id
-    for id in $(xdotool search --onlyvisible --name 'Tapisto' 2>/dev/null); do
-      if xdotool getwindowname "$id" | grep -Eq "$clock"; then
-        window=$id
-        return 0
-      fi
-    done
-    return 1
-  }
   wait_for 60 find_clock || fail "no window with the clock caption at $dpi DPI"
+  window=$clock_window
   # Banker's rounding of twips / (1440 / DPI), as printf rounds.
   want_h=$(awk "BEGIN { printf \"%.0f\", 940 * $dpi / 1440 }")
   client_w=$(awk "BEGIN { printf \"%.0f\", 2844 * $dpi / 1440 }")

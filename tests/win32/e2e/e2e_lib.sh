@@ -57,3 +57,18 @@ reg_value() {
   "$WINE" reg query 'HKCU\Software\KWZ\Tapisto' /v "$1" 2>/dev/null | tr -d '\r' \
     | awk -v n="$1" '$1 == n { $1 = ""; $2 = ""; sub(/^  */, ""); print }'
 }
+
+# The main window: the visible one whose caption is the clock, 'yy mm/dd
+# (ddd) AM/PM hh:mm:ss, a full-width space, Tapisto. Sets clock_window.
+clock_caption="^'[0-9]{2} [0-9]{2}/[0-9]{2} \\([^)]+\\) (AM|PM) (0[1-9]|1[0-2]):[0-5][0-9]:[0-5][0-9]　Tapisto\$"
+clock_window=
+find_clock() {
+  local id
+  for id in $(xdotool search --onlyvisible --name 'Tapisto' 2>/dev/null); do
+    if xdotool getwindowname "$id" | grep -Eq "$clock_caption"; then
+      clock_window=$id
+      return 0
+    fi
+  done
+  return 1
+}

@@ -17,20 +17,8 @@ make_bmp "$work/green.bmp" 64 48 0 128 0
 "$WINE" "$(winpath "$work/tapisto.exe")" &
 program=$!
 
-# 'yy mm/dd (ddd) AM/PM hh:mm:ss, a full-width space, Tapisto.
-clock="^'[0-9]{2} [0-9]{2}/[0-9]{2} \\([^)]+\\) (AM|PM) (0[1-9]|1[0-2]):[0-5][0-9]:[0-5][0-9]　Tapisto\$"
-window=
-find_clock() {
-  local id
-  for id in $(xdotool search --onlyvisible --name 'Tapisto' 2>/dev/null); do
-    if xdotool getwindowname "$id" | grep -Eq "$clock"; then
-      window=$id
-      return 0
-    fi
-  done
-  return 1
-}
 wait_for 60 find_clock || fail "no window with the clock caption: $(wmctrl -l)"
+window=$clock_window
 echo "caption: $(xdotool getwindowname "$window")"
 
 # "CPU" is at 36, 216 twips: 2 to 62, 14 to 27 pixels into the client area,
