@@ -227,7 +227,7 @@ TEST_P(SwaySession, ASecondStartHandsItsTokenToTheFirstAndGoes)
     env.insert("XDG_ACTIVATION_TOKEN", "not-issued-by-sway");
     WaylandProgram second(env);
     ASSERT_TRUE(second.start());
-    EXPECT_EQ(second.waitForEnd(), std::optional<int>(0));
+    EXPECT_EQ(second.waitForEnd(), std::optional<int>(0)) << second.standardError().toStdString();
     EXPECT_TRUE(sway.viewOf(second.pid()).isEmpty()) << "the second start showed a window";
     EXPECT_FALSE(first.waitForEnd(300).has_value()) << "the first ended";
     sway.msg({QStringLiteral("[pid=%1] kill").arg(first.pid())});

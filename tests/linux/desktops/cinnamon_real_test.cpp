@@ -61,10 +61,19 @@ TEST_F(RealCinnamon, TheShellShowsEachPicture)
     start("csd-background", {"csd-background"}, {{"XDG_CURRENT_DESKTOP", "X-Cinnamon"}});
     ASSERT_TRUE(eventually([&] { return areaIs(kDesktop, qRgb(10, 20, 250)); }, std::chrono::seconds(30)))
         << "the screen shows " << centre() << "\n" << logs();
-    // The settings daemon can miss a change that comes at once after it has
-    // drawn its first picture (every time in the slower sanitizer build); a
-    // user's next change comes minutes later.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // The settings daemon heeds changes only a while after it has drawn its
+    // first picture (longer on a loaded machine): a change of the tool's own,
+    // made again under a new name until it shows, says that it listens
+    // before the back end's changes are judged.
+    bool listening = false;
+    for (int i = 0; i < 15 && !listening; ++i) {
+        const std::string ready = dir_ / ("ready" + std::to_string(i) + ".bmp");
+        writeBytes(ready, smallBmp(qRgb(90, 90, 90)));
+        ASSERT_EQ(run({"gsettings", "set", "org.cinnamon.desktop.background", "picture-uri", "'" + uriOf(ready) + "'"}),
+                  0);
+        listening = eventually([&] { return areaIs(kDesktop, qRgb(90, 90, 90)); }, std::chrono::seconds(2));
+    }
+    ASSERT_TRUE(listening) << "the settings daemon heeds no change; the screen shows " << centre() << "\n" << logs();
 
     const std::string picture = dir_ / "picture.bmp";
     const auto desktop = backend(DesktopKind::Cinnamon);
