@@ -4,6 +4,7 @@
 // Quick's software renderer; the screen's pixels show whether our change took.
 
 #include "desktop_test_support.h"
+#include "real_desktop.h"
 
 #include <gtest/gtest.h>
 
@@ -40,33 +41,6 @@ void stop(pid_t pid)
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
     }
-}
-
-// The live processes below `ancestor`, however deep.
-std::vector<pid_t> descendants(pid_t ancestor)
-{
-    std::vector<std::pair<pid_t, pid_t>> parents;  // (pid, ppid) of every live process
-    for (const auto& e : fs::directory_iterator("/proc")) {
-        const std::string name = e.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        const std::string stat = readAll(e.path() / "stat");
-        const auto close = stat.rfind(')');
-        char state = 0;
-        long ppid = 0;
-        if (close != std::string::npos && std::sscanf(stat.c_str() + close + 1, " %c %ld", &state, &ppid) == 2 &&
-            state != 'Z')
-            parents.emplace_back(static_cast<pid_t>(std::stol(name)), static_cast<pid_t>(ppid));
-    }
-    std::vector<pid_t> out{ancestor};
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        for (const auto& [pid, ppid] : parents) {
-            if (ppid == out[i])
-                out.push_back(pid);
-        }
-    }
-    out.erase(out.begin());
-    return out;
 }
 
 class RealPlasma : public ::testing::Test {
@@ -197,10 +171,10 @@ private:
         if (!daemon.isValid() || daemon.value() == 0)
             return;
         const pid_t busPid = static_cast<pid_t>(daemon.value());
-        for (const pid_t pid : descendants(busPid))
+        for (const pid_t pid : test::descendantsOf(busPid))
             ::kill(pid, SIGTERM);
-        if (!eventually([&] { return descendants(busPid).empty(); }, std::chrono::seconds(10))) {
-            for (const pid_t pid : descendants(busPid))
+        if (!eventually([&] { return test::descendantsOf(busPid).empty(); }, std::chrono::seconds(10))) {
+            for (const pid_t pid : test::descendantsOf(busPid))
                 ::kill(pid, SIGKILL);
         }
     }
