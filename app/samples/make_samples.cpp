@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFont>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -41,11 +42,21 @@ int main(int argc, char** argv)
         gradient.setColorAt(0, s.from);
         gradient.setColorAt(1, s.to);
         painter.fillRect(image.rect(), gradient);
+        // The upright face of fonts-dejavu-core (a Build-Depends), slanted
+        // here: an italic face would come from whatever fonts the build
+        // machine happens to have, and the samples must not depend on it.
         QFont font("DejaVu Serif");
         font.setPixelSize(160);
-        font.setItalic(true);
+        if (QFontInfo(font).family() != "DejaVu Serif") {
+            std::fprintf(stderr, "make_samples: no DejaVu Serif font (fonts-dejavu-core)\n");
+            return 1;
+        }
         painter.setFont(font);
         painter.setPen(QColor(255, 255, 255, 200));
+        const QPointF centre = QRectF(image.rect()).center();
+        painter.translate(centre);
+        painter.shear(-0.2, 0);
+        painter.translate(-centre);
         painter.drawText(image.rect(), Qt::AlignCenter, "Tapisto");
         painter.end();
         // Format_RGB32 is written as a 24-bit BMP.
