@@ -110,10 +110,12 @@ done
 ls "$root"/data/usr/share/tapisto/wallpapers
 
 echo "== install the pair in a fresh Debian 12, without Recommends"
+# The tests as the source package has them, not as the working tree does.
+source_tree=$root/home/builder/tapisto-$upstream
 new_root
 mkdir -p "$root/tmp/debs" "$root/tmp/check"
 cp "$program" "$data" "$root/tmp/debs/"
-cp tests/run_with_xvfb.sh tests/install/first_run_test.sh "$root/tmp/check/"
+cp "$source_tree/tests/run_with_xvfb.sh" "$source_tree/tests/install/first_run_test.sh" "$root/tmp/check/"
 inside apt-get install -y -qq --no-install-recommends "/tmp/debs/${program##*/}" "/tmp/debs/${data##*/}"
 inside dpkg -s tapisto tapisto-data | grep -E '^(Package|Status|Version):'
 # What the check itself needs: an X server, a window manager and its tools.
