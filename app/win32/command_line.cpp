@@ -20,16 +20,6 @@ const char usage[] =
     "  -h, --help     Print this help and exit.\r\n"
     "  -v, --version  Print the version and exit.\r\n";
 
-// The option's name without its dashes and any value, as the Linux
-// program names it.
-std::string optionName(const std::string& argument)
-{
-    const size_t start = argument.find_first_not_of('-');
-    if (start == std::string::npos)
-        return argument;
-    return argument.substr(start, argument.find('=') - start);
-}
-
 bool isHandle(HANDLE h)
 {
     return h != nullptr && h != INVALID_HANDLE_VALUE && GetFileType(h) != FILE_TYPE_UNKNOWN;
@@ -91,7 +81,7 @@ std::optional<CommandLineAnswer> parseCommandLine(const std::vector<std::string>
         } else if (a == "-v" || a == "--version") {
             version = true;
         } else if (a.size() > 1 && a[0] == '-') {
-            return CommandLineAnswer{2, {}, "tapisto: Unknown option '" + optionName(a) + "'.\r\n" + usage};
+            return CommandLineAnswer{2, {}, "tapisto: unknown option '" + a + "'\r\n" + usage};
         } else {
             return CommandLineAnswer{2, {}, "tapisto: unexpected argument '" + a + "'\r\n" + usage};
         }

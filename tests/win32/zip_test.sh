@@ -3,10 +3,11 @@
 # The download: one folder Tapisto-VERSION/ holding the program, the four
 # samples, the licence and the readme and nothing else; both texts with
 # Windows' line ends throughout, the readme naming the settings key, the
-# Startup folder and the installer.
-# Usage (from CTest): zip_test.sh ZIP VERSION
+# Startup folder and the installer; the program's header asking for the
+# Windows the readme names (7, which is 6.1).
+# Usage (from CTest): zip_test.sh ZIP VERSION OBJDUMP
 set -u
-zip=$(realpath "$1") version=$2
+zip=$(realpath "$1") version=$2 objdump=$3
 fail() { echo "FAIL: $*" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -32,5 +33,13 @@ for text in 'HKEY_CURRENT_USER\Software\KWZ\Tapisto' 'shell:startup' "Tapisto-$v
             "Tapisto $version for Windows"; do
   if grep -qF "$text" "$work/$top/README.txt"; then echo "ok: README.txt names $text"
   else echo "FAIL: README.txt does not name $text" >&2; failed=1; fi
+done
+grep -q 'needs Windows 7 or later' "$work/$top/README.txt" || { echo "FAIL: README.txt names no Windows" >&2; failed=1; }
+header=$("$objdump" -p "$work/$top/tapisto.exe")
+for field in OSystem Subsystem; do
+  got=$(awk -v f="$field" '$1 == "Major" f "Version" { ma = $2 } $1 == "Minor" f "Version" { mi = $2 }
+                           END { print ma "." mi }' <<<"$header")
+  if [ "$got" = 6.1 ]; then echo "ok: the exe's $field version is 6.1 (Windows 7)"
+  else echo "FAIL: the exe's $field version is $got, the readme says Windows 7 (6.1)" >&2; failed=1; fi
 done
 exit $failed

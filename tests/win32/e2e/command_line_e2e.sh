@@ -17,7 +17,7 @@ failed=0
 cases=(
   "direct|--version|0|tapisto $version|"
   "direct|--help|0|Usage: tapisto [options]|"
-  "direct|--bogus|2||tapisto: Unknown option 'bogus'."
+  "direct|--bogus|2||tapisto: unknown option '--bogus'"
   "cmd|--version|0|tapisto $version|"
   "cmd|-h|0|Usage: tapisto [options]|"
   "cmd|stray|2||tapisto: unexpected argument 'stray'"

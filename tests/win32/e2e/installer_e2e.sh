@@ -10,9 +10,11 @@
 #   3. msiexec /x: nothing the installer made is left (files, folders,
 #      shortcuts, registry), the settings key is;
 #   4. ADDLOCAL=ALL: the start at login (the user's Run value) as well;
-#   5. a higher version over it: one uninstall entry, of the new version;
-#      the start at login added to it in place; its removal leaves nothing
-#      either.
+#   5. a rebuild of the same version (a product code of its own) over it:
+#      one uninstall entry, the rebuild's;
+#   6. a higher version over that: one uninstall entry, of the new version;
+#      the older one refused over it; the start at login added and taken
+#      away in place; its removal leaves nothing either.
 # Usage (from CTest): installer_e2e.sh MSI WXS DIST_FOLDER ICON
 set -u
 . "$(dirname "$0")/e2e_lib.sh"
@@ -25,12 +27,18 @@ export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-};winemenubuilder.exe=d"
 export HOME=$work/home XDG_DATA_HOME=$work/home/.local/share XDG_CONFIG_HOME=$work/home/.config
 mkdir -p "$HOME"
 
-# The same package one version up, made from the same source and files.
+# The same package built again, and one version up, from the same source
+# and files. The build gives each its own product code.
 cp "$msi" "$work/old.msi"
 cp -r "$dist" "$work/dist"
 cp "$icon" "$work/tapisto.ico"
-(cd "$work" && wixl -a x64 -D Version=2.0.1 -D SourceDir=dist -D Icon=tapisto.ico -o new.msi "$wxs") \
-  || fail "wixl could not build the 2.0.1 package"
+version=$(msiinfo export "$msi" Property | tr -d '\r' | awk '$1 == "ProductVersion" { print $2 }')
+wixl_build() {  # wixl_build VERSION OUT
+  (cd "$work" && wixl -a x64 -D Version="$1" -D NextBuild="${1%.*}.$((${1##*.} + 1))" -D SourceDir=dist \
+     -D Icon=tapisto.ico -o "$2" "$wxs" 2>/dev/null) || fail "wixl could not build the $1 package"
+}
+wixl_build "$version" rebuild.msi
+wixl_build 2.0.1 new.msi
 
 user=$("$WINE" cmd /c 'echo %USERNAME%' | tr -d '\r')
 profile="$WINEPREFIX/drive_c/users/$user"
@@ -148,16 +156,32 @@ check "start at login: $run Tapisto = $(run_value)" test "$(run_value)" = "$exe"
 check_that "the program with it" cmp "$dist/tapisto.exe" "$dir/tapisto.exe"
 check_that "Start-menu shortcut with it" test -f "$menu"
 
-echo "== 5. a higher version over it"
+product_code() { msiinfo export "$1" Property | tr -d '\r' | awk '$1 == "ProductCode" { print $2 }'; }
+echo "== 5. a rebuild of the same version over it"
+check "the rebuild has a product code of its own" test "$(product_code "$work/old.msi")" != "$(product_code "$work/rebuild.msi")"
+msiexec /i "$(winpath "$work/rebuild.msi")"
+mapfile -t codes < <(entries)
+check "one uninstall entry (${codes[*]:-none})" test ${#codes[@]} = 1
+check "the rebuild's" test "${codes[0]:-none}" = "$(product_code "$work/rebuild.msi")"
+check_that "the program still there" cmp "$dist/tapisto.exe" "$dir/tapisto.exe"
+
+echo "== 6. a higher version over it"
 msiexec /i "$(winpath "$work/new.msi")"
 mapfile -t codes < <(entries)
 check "one uninstall entry (${codes[*]:-none})" test ${#codes[@]} = 1
 check "of version 2.0.1" test "$(entry_value "${codes[0]:-none}" DisplayVersion)" = 2.0.1
 check_that "the program still there" cmp "$dist/tapisto.exe" "$dir/tapisto.exe"
-# Windows carries the chosen features over (the upgrade row's
-# MigrateFeatures); wine 8 does not. Asked for again, it is added in place.
+check "the older version refused over it" test "$("$WINE" msiexec /i "$(winpath "$work/old.msi")" /qn; echo $?)" != 0
+mapfile -t codes < <(entries)
+check "still one uninstall entry, of 2.0.1" \
+  test "${#codes[@]} $(entry_value "${codes[0]:-none}" DisplayVersion)" = "1 2.0.1"
+# wixl writes no MigrateFeatures bit on the upgrade row: an upgrade leaves
+# the start at login out. Asked for again, it is added in place.
 msiexec /i "$(winpath "$work/new.msi")" ADDLOCAL=StartAtLogin
 check "start at login added to the installed program" test "$(run_value)" = "$exe"
+msiexec /i "$(winpath "$work/new.msi")" REMOVE=StartAtLogin
+check "and taken away again" test -z "$(run_value)"
+check_that "the program still there after" cmp "$dist/tapisto.exe" "$dir/tapisto.exe"
 msiexec /x "$(winpath "$work/new.msi")"
 check "no uninstall entry left" test -z "$(entries)"
 check "nothing left of either" nothing_left upgraded
