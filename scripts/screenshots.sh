@@ -9,8 +9,32 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-docs/screenshots}
 mkdir -p "$out"
-./scripts/deps.sh run bench >/dev/null
-./scripts/build.sh >/dev/null
+# The folder the shots show: where the package puts the samples.
+wallpapers=/usr/share/tapisto/wallpapers
+if [ -z "${TAPISTO_SCREENSHOT_NS:-}" ]; then
+  ./scripts/deps.sh run bench >/dev/null
+  ./scripts/build.sh >/dev/null
+  # Not this machine's /: an overlay of it, in a mount namespace of this
+  # script's own (a user namespace too when not root), gone with it.
+  export TAPISTO_SCREENSHOT_NS=1
+  user_ns=()
+  [ "$(id -u)" = 0 ] || user_ns=(--map-root-user)
+  exec unshare "${user_ns[@]}" --mount --propagation private "$PWD/scripts/screenshots.sh" "$out"
+fi
+if [ -z "${TAPISTO_SCREENSHOT_ROOT:-}" ]; then
+  # The overlay is the new root, so that the chooser's drive is "/" as on
+  # an installed system; the tree and the output folder are the real ones.
+  base=$(mktemp -d)
+  mount -t tmpfs tmpfs "$base"
+  mkdir "$base/upper" "$base/work" "$base/root"
+  mount -t overlay overlay -o "lowerdir=/,upperdir=$base/upper,workdir=$base/work" "$base/root"
+  out=$(realpath "$out")
+  for m in /proc /sys /dev "$PWD" "$out"; do mount --rbind "$m" "$base/root$m"; done
+  mkdir -p "$base/root$wallpapers"
+  cp build/app/Tapisto-*.bmp "$base/root$wallpapers/"
+  export TAPISTO_SCREENSHOT_ROOT=1
+  exec chroot "$base/root" /bin/bash -c 'cd "$1" && exec scripts/screenshots.sh "$2"' - "$PWD" "$out"
+fi
 
 if [ -z "${TAPISTO_SCREENSHOT_INNER:-}" ]; then
   export TAPISTO_SCREENSHOT_INNER=1
@@ -25,7 +49,7 @@ export XDG_CONFIG_HOME=$config LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 
 # Starts the program with the given settings and waits for its window.
 start() {
-  printf '[Tapisto]\nPathName=%s\nPosX=6000\nPosY=3000\n%s\n' "$PWD/build/app" "$1" >"$config/KWZ.ini"
+  printf '[Tapisto]\nPathName=%s\nPosX=6000\nPosY=3000\n%s\n' "$wallpapers" "$1" >"$config/KWZ.ini"
   "$app" &
   pid=$!
   for _ in $(seq 100); do
