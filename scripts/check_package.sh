@@ -21,7 +21,7 @@ mirror=${MIRROR:-http://deb.debian.org/debian}
 cache=$PWD/build-package
 dist=$PWD/dist
 mkdir -p "$cache"
-rm -rf "$dist"
+rm -f "$dist"/tapisto*
 ./scripts/package.sh --source "$dist"
 version=$(dpkg-parsechangelog -S Version)
 upstream=${version%-*}
