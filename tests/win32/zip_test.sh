@@ -3,8 +3,9 @@
 # The download: one folder Tapisto-VERSION/ holding the program, the four
 # samples, the licence and the readme and nothing else; both texts with
 # Windows' line ends throughout, the readme naming the settings key, the
-# Startup folder and the installer; the program's header asking for the
-# Windows the readme names (7, which is 6.1).
+# Startup folder, the installer and how it turns the start at login on and
+# off; the program's header asking for the Windows the readme names (7,
+# which is 6.1).
 # Usage (from CTest): zip_test.sh ZIP VERSION OBJDUMP
 set -u
 zip=$(realpath "$1") version=$2 objdump=$3
@@ -29,7 +30,7 @@ for f in LICENSE.txt README.txt; do
   fi
 done
 grep -q 'Copyright (c) 2026 KWZ' "$work/$top/LICENSE.txt" || { echo "FAIL: LICENSE.txt has no copyright" >&2; failed=1; }
-for text in 'HKEY_CURRENT_USER\Software\KWZ\Tapisto' 'shell:startup' "Tapisto-$version-windows-x64.msi" \
+for text in 'HKEY_CURRENT_USER\Software\KWZ\Tapisto' 'shell:startup' 'ADDLOCAL=StartAtLogin' 'REMOVE=StartAtLogin' "Tapisto-$version-windows-x64.msi" \
             "Tapisto $version for Windows"; do
   if grep -qF "$text" "$work/$top/README.txt"; then echo "ok: README.txt names $text"
   else echo "FAIL: README.txt does not name $text" >&2; failed=1; fi
