@@ -118,7 +118,8 @@ TEST(SingleInstanceE2e, ASecondStartRaisesTheFirstWhereverTheRuntimeFolderIs)
         {"XDG_RUNTIME_DIR unset",
          [&](QProcessEnvironment& env) {
              env.remove("XDG_RUNTIME_DIR");
-             env.insert("TMPDIR", scratch.path());  // Qt's fallback folder goes there
+             env.insert("TMPDIR", scratch.path());  // Qt's fallback folder would go there
+             env.insert("XDG_CACHE_HOME", scratch.filePath("cache"));  // and ours goes there
          }},
         {"a runtime path longer than a socket's name", [&](QProcessEnvironment& env) { env.insert("XDG_RUNTIME_DIR", deep); }},
     };

@@ -9,12 +9,14 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <functional>
 #include <utility>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -24,7 +26,7 @@
 namespace tapisto {
 namespace {
 
-// How long a later start waits for its message to be taken.
+// How long a later start waits to be heard, connection and message.
 constexpr int kSendTimeoutMs = 500;
 // Connections heard at once, and how long each may take to say its piece: a
 // later start says it at once, so whatever else connects cannot hold the
@@ -32,6 +34,9 @@ constexpr int kSendTimeoutMs = 500;
 constexpr int kMaxRequests = 8;
 constexpr int kRequestTimeoutMs = 1000;
 const QByteArray kRaise = "raise\n";
+// Raises are X requests for us and the server: a flood of later starts costs
+// at most one in this time.
+constexpr int kRaiseIntervalMs = 100;
 constexpr qsizetype kMaxTokenSize = 200;
 
 // A socket's address. A path longer than a socket's name may be (a deep
@@ -95,23 +100,81 @@ QByteArray raiseMessage()
 
 // Tells the first start to come to the front. Failures are quiet: a first
 // start that does not listen yet is still starting, and in front anyway.
+// A first that is stopped, or a program that keeps its queue full, must not
+// hold this start: the connection is made without blocking and given up
+// after kSendTimeoutMs, and the start ends as it would have.
 void tellTheFirst(const QByteArray& socketPath)
 {
     const SocketAddress address(socketPath);
     if (!address.valid())
         return;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return;
-    if (::connect(fd, address.get(), address.size()) == 0) {
-        // A local stream takes the one short line at once; the timeout only guards
-        // against a first start that is alive but frozen.
-        timeval timeout{0, kSendTimeoutMs * 1000};
-        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSendTimeoutMs);
+    const auto msLeft = [&] {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        return int(std::max<long long>(left.count(), 0));
+    };
+    // A local socket whose queue is full refuses at once (EAGAIN) rather than
+    // saying when it has room: ask again until the deadline.
+    int connected;
+    while ((connected = ::connect(fd, address.get(), address.size())) != 0
+           && (errno == EINTR || errno == EAGAIN) && msLeft() > 0) {
+        if (errno == EAGAIN)
+            ::usleep(useconds_t(std::min(10, msLeft())) * 1000);
+    }
+    if (connected != 0 && errno == EINPROGRESS) {
+        pollfd writable{fd, POLLOUT, 0};
+        int soError = 0;
+        socklen_t length = sizeof soError;
+        if (::poll(&writable, 1, msLeft()) == 1
+            && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &length) == 0 && soError == 0)
+            connected = 0;
+    }
+    if (connected == 0) {
         const QByteArray message = raiseMessage();
-        [[maybe_unused]] const ssize_t sent = ::send(fd, message.constData(), size_t(message.size()), MSG_NOSIGNAL);
+        ssize_t sent;
+        while ((sent = ::send(fd, message.constData(), size_t(message.size()), MSG_NOSIGNAL)) < 0
+               && (errno == EINTR || errno == EAGAIN) && msLeft() > 0) {
+            pollfd writable{fd, POLLOUT, 0};
+            ::poll(&writable, 1, msLeft());
+        }
     }
     ::close(fd);
+}
+
+// A folder the user's own: a real folder, not a link, owned by this user,
+// which only the user can enter. Made with mode 0700 when missing.
+bool ownPrivateFolder(const QString& folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    return (st.st_mode & 077) == 0 || ::chmod(path.constData(), 0700) == 0;
+}
+
+// Where the first start and the later ones meet, per user: the runtime
+// folder, which Qt takes only when it is the user's own with mode 0700.
+// Without one, Qt's stand-in in the temporary folder has a name anyone can
+// make first, and another user's would keep a later start from finding the
+// first; a folder in the user's cache takes its place.
+QString meetingFolder()
+{
+    const QString runtimeVariable = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtimeVariable.isEmpty()) {
+        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (!runtime.isEmpty() && QDir::cleanPath(runtime) == QDir::cleanPath(runtimeVariable))
+            return runtime;
+    }
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty() || !QDir().mkpath(cache))
+        return {};
+    const QString folder = QDir(cache).filePath(QStringLiteral("tapisto"));
+    return ownPrivateFolder(folder) ? folder : QString();
 }
 
 // One later start's connection, read until it has said its piece or gone.
@@ -164,7 +227,11 @@ private:
 
 }  // namespace
 
-SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
+SingleInstance::SingleInstance(QObject* parent) : QObject(parent)
+{
+    mergedRaise_.setSingleShot(true);
+    connect(&mergedRaise_, &QTimer::timeout, this, [this] { raiseNow(); });
+}
 
 SingleInstance::~SingleInstance()
 {
@@ -212,10 +279,9 @@ bool SingleInstance::claim()
     const QString key = displayKey();
     if (key.isEmpty())
         return true;
-    // Per user: the runtime folder is the user's own (mode 0700).
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty() || !QDir().mkpath(folder))
-        return true;  // nowhere to meet: run rather than refuse to start
+    const QString folder = meetingFolder();
+    if (folder.isEmpty())
+        return true;  // nowhere of the user's own to meet: run rather than refuse to start
     const QByteArray base = QFile::encodeName(QDir(folder).filePath(QStringLiteral("tapisto-") + key));
     const QByteArray socketPath = base + ".socket";
 
@@ -278,7 +344,7 @@ void SingleInstance::acceptAll()
             }
             return;
         }
-        auto* request = new Request(fd, this, [this](const QString& token) { emit raiseRequested(token); });
+        auto* request = new Request(fd, this, [this](const QString& token) { requestRaise(token); });
         ++requests_;
         connect(request, &QObject::destroyed, this, [this] {
             --requests_;
@@ -288,6 +354,27 @@ void SingleInstance::acceptAll()
     }
     // The rest wait in the socket's queue until one of these is done.
     accepting_->setEnabled(false);
+}
+
+void SingleInstance::requestRaise(const QString& activationToken)
+{
+    // A later token is the fresher leave to take the focus; a request
+    // without one does not drop one given before.
+    if (!activationToken.isEmpty())
+        pendingToken_ = activationToken;
+    if (mergedRaise_.isActive())
+        return;
+    const qint64 since = sinceRaise_.isValid() ? sinceRaise_.elapsed() : kRaiseIntervalMs;
+    if (since >= kRaiseIntervalMs)
+        raiseNow();
+    else
+        mergedRaise_.start(int(kRaiseIntervalMs - since));
+}
+
+void SingleInstance::raiseNow()
+{
+    sinceRaise_.start();
+    emit raiseRequested(std::exchange(pendingToken_, QString()));
 }
 
 }  // namespace tapisto
