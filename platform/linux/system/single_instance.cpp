@@ -33,6 +33,7 @@ constexpr int kSendTimeoutMs = 500;
 // descriptors that the settings' save needs.
 constexpr int kMaxRequests = 8;
 constexpr int kRequestTimeoutMs = 1000;
+constexpr int kMaxHeardAtOnce = 32;
 const QByteArray kRaise = "raise\n";
 // Raises are X requests for us and the server: a flood of later starts costs
 // at most one in this time.
@@ -177,13 +178,42 @@ QString meetingFolder()
     return ownPrivateFolder(folder) ? folder : QString();
 }
 
+// Reads what a later start has sent on `fd`: true once it is done, having
+// said its line (passed to `onRaise`), closed, or failed.
+bool hear(int fd, QByteArray& received, const std::function<void(const QString&)>& onRaise)
+{
+    char buffer[64];
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR))
+        return false;
+    if (n > 0 && received.size() < 256) {
+        received.append(buffer, n);
+        // One line: "raise", or "raise TOKEN".
+        const qsizetype end = received.indexOf('\n');
+        if (end < 0)
+            return false;
+        const QByteArray line = received.left(end);
+        if (line == kRaise.trimmed())
+            onRaise({});
+        else if (line.startsWith("raise "))
+            onRaise(plainToken(line.mid(6)) ? QString::fromLatin1(line.mid(6)) : QString());
+    }
+    return true;
+}
+
 // One later start's connection, read until it has said its piece or gone.
 class Request : public QObject {
 public:
-    Request(int fd, SingleInstance* instance, std::function<void(const QString&)> onRaise)
-        : QObject(instance), fd_(fd), notifier_(fd, QSocketNotifier::Read, this), onRaise_(std::move(onRaise))
+    Request(int fd, QByteArray received, SingleInstance* instance, std::function<void(const QString&)> onRaise)
+        : QObject(instance), fd_(fd), notifier_(fd, QSocketNotifier::Read, this), onRaise_(std::move(onRaise)),
+          received_(std::move(received))
     {
-        connect(&notifier_, &QSocketNotifier::activated, this, [this] { readSome(); });
+        connect(&notifier_, &QSocketNotifier::activated, this, [this] {
+            if (!hear(fd_, received_, onRaise_))
+                return;
+            notifier_.setEnabled(false);
+            deleteLater();
+        });
         QTimer::singleShot(kRequestTimeoutMs, this, [this] {
             notifier_.setEnabled(false);
             deleteLater();
@@ -196,29 +226,6 @@ public:
     }
 
 private:
-    void readSome()
-    {
-        char buffer[64];
-        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
-        if (n < 0 && (errno == EAGAIN || errno == EINTR))
-            return;
-        if (n > 0 && received_.size() < 256) {
-            received_.append(buffer, n);
-            // One line: "raise", or "raise TOKEN".
-            const qsizetype end = received_.indexOf('\n');
-            if (end < 0)
-                return;
-            const QByteArray line = received_.left(end);
-            if (line == kRaise.trimmed())
-                onRaise_({});
-            else if (line.startsWith("raise "))
-                onRaise_(plainToken(line.mid(6)) ? QString::fromLatin1(line.mid(6)) : QString());
-        }
-        // Said, closed or failed: done with this one.
-        notifier_.setEnabled(false);
-        deleteLater();
-    }
-
     int fd_;
     QSocketNotifier notifier_;
     std::function<void(const QString&)> onRaise_;
@@ -328,7 +335,10 @@ void SingleInstance::listen(const QByteArray& socketPath)
 
 void SingleInstance::acceptAll()
 {
-    while (requests_ < kMaxRequests) {
+    const auto raise = [this](const QString& token) { requestRaise(token); };
+    // A later start has said its line by the time it is accepted, most often:
+    // heard at once, it costs no more. So many, and the event loop runs again.
+    for (int heardAtOnce = 0; requests_ < kMaxRequests && heardAtOnce < kMaxHeardAtOnce;) {
         const int fd = ::accept4(serverFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
@@ -344,7 +354,13 @@ void SingleInstance::acceptAll()
             }
             return;
         }
-        auto* request = new Request(fd, this, [this](const QString& token) { requestRaise(token); });
+        QByteArray received;
+        if (hear(fd, received, raise)) {
+            ::close(fd);
+            ++heardAtOnce;
+            continue;
+        }
+        auto* request = new Request(fd, std::move(received), this, raise);
         ++requests_;
         connect(request, &QObject::destroyed, this, [this] {
             --requests_;
@@ -353,7 +369,8 @@ void SingleInstance::acceptAll()
         });
     }
     // The rest wait in the socket's queue until one of these is done.
-    accepting_->setEnabled(false);
+    if (requests_ >= kMaxRequests)
+        accepting_->setEnabled(false);
 }
 
 void SingleInstance::requestRaise(const QString& activationToken)
