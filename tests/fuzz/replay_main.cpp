@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -73,7 +72,7 @@ int main(int argc, char** argv)
         // one past the end must reach the sanitizer's red zone, not spare
         // capacity.
         const std::unique_ptr<uint8_t[]> data(new uint8_t[bytes.size()]);
-        std::memcpy(data.get(), bytes.data(), bytes.size());
+        std::copy(bytes.begin(), bytes.end(), data.get());
         const int n = std::snprintf(timeoutLine, sizeof timeoutLine, "timed out after %u s: %s\n", timeout, f.c_str());
         timeoutLineSize = n > 0 ? std::min(size_t(n), sizeof timeoutLine - 1) : 0;
         ::alarm(timeout);
