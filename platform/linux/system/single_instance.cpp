@@ -9,8 +9,8 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -33,6 +33,7 @@ constexpr int kSendTimeoutMs = 500;
 // descriptors that the settings' save needs.
 constexpr int kMaxRequests = 8;
 constexpr int kRequestTimeoutMs = 1000;
+// Connections heard as they are accepted before the event loop runs again.
 constexpr int kMaxHeardAtOnce = 32;
 const QByteArray kRaise = "raise\n";
 // Raises are X requests for us and the server: a flood of later starts costs
@@ -112,9 +113,10 @@ void tellTheFirst(const QByteArray& socketPath)
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSendTimeoutMs);
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kSendTimeoutMs);
     const auto msLeft = [&] {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         return int(std::max<long long>(left.count(), 0));
     };
     // A local socket whose queue is full refuses at once (EAGAIN) rather than
@@ -336,8 +338,8 @@ void SingleInstance::listen(const QByteArray& socketPath)
 void SingleInstance::acceptAll()
 {
     const auto raise = [this](const QString& token) { requestRaise(token); };
-    // A later start has said its line by the time it is accepted, most often:
-    // heard at once, it costs no more. So many, and the event loop runs again.
+    // A later start has most often said its line by the time it is accepted:
+    // heard then, it costs no notifier, timer or object.
     for (int heardAtOnce = 0; requests_ < kMaxRequests && heardAtOnce < kMaxHeardAtOnce;) {
         const int fd = ::accept4(serverFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
