@@ -100,6 +100,49 @@ TEST(SingleInstanceE2e, SilentClientsCannotKeepTheProgramFromSaving)
     EXPECT_EQ(ini.value("Tapisto/Mode_Flag").toString(), "1") << "the settings were not saved";
 }
 
+// A first start that is stopped (kill -STOP) hears nothing, and once its
+// queue is full a later start cannot even connect: it must still end at once,
+// having touched nothing, rather than wait for the first to go on.
+TEST(SingleInstanceE2e, ALaterStartDoesNotWaitForAStoppedFirst)
+{
+    X11Probe x;
+    ASSERT_TRUE(x.connected()) << "no X server";
+    ProgramUnderTest first;
+    ASSERT_TRUE(first.start());
+    ASSERT_TRUE(waitUntil([&] {
+        const auto clients = x.clientsOf(first.process.processId());
+        return !clients.empty() && x.viewable(clients[0]);
+    }, kDeadlineMs));
+    const QStringList sockets = QDir(first.runtime.path()).entryList({"tapisto-*.socket"}, QDir::System);
+    ASSERT_EQ(sockets.size(), 1);
+    const QByteArray socketPath = QFile::encodeName(first.runtime.filePath(sockets[0]));
+
+    const pid_t pid = pid_t(first.process.processId());
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    std::vector<int> clients;
+    for (int fd; clients.size() < 100 && (fd = silentClient(socketPath)) >= 0;)
+        clients.push_back(fd);
+    EXPECT_LT(clients.size(), 100u) << "the stopped first's queue never filled";
+
+    QProcess later;
+    later.setProcessEnvironment(first.environment());
+    later.setProcessChannelMode(QProcess::ForwardedChannels);
+    later.start(TAPISTO_EXE, {});
+    const bool ended = later.waitForFinished(kDeadlineMs);
+    ::kill(pid, SIGCONT);
+    for (const int fd : clients)
+        ::close(fd);
+    EXPECT_TRUE(ended) << "the later start waited for the stopped first";
+    if (!ended) {
+        later.kill();
+        later.waitForFinished(kDeadlineMs);
+    }
+    EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(later.exitCode(), 0);
+    ::kill(pid, SIGTERM);
+    EXPECT_TRUE(first.process.waitForFinished(kDeadlineMs));
+}
+
 // Where the runtime folder is missing or too deep for a socket's name, a
 // second start must still bring the first to the front.
 TEST(SingleInstanceE2e, ASecondStartRaisesTheFirstWhereverTheRuntimeFolderIs)
@@ -118,7 +161,8 @@ TEST(SingleInstanceE2e, ASecondStartRaisesTheFirstWhereverTheRuntimeFolderIs)
         {"XDG_RUNTIME_DIR unset",
          [&](QProcessEnvironment& env) {
              env.remove("XDG_RUNTIME_DIR");
-             env.insert("TMPDIR", scratch.path());  // Qt's fallback folder goes there
+             env.insert("TMPDIR", scratch.path());  // Qt's fallback folder would go there
+             env.insert("XDG_CACHE_HOME", scratch.filePath("cache"));  // and ours goes there
          }},
         {"a runtime path longer than a socket's name", [&](QProcessEnvironment& env) { env.insert("XDG_RUNTIME_DIR", deep); }},
     };

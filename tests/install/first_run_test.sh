@@ -14,7 +14,8 @@ root=$1
 exe=$root/bin/tapisto
 wallpapers=$root/share/tapisto/wallpapers
 config=$(mktemp -d)
-trap '[ -n "${pid:-}" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; rm -rf "$config"' EXIT
+runtime=$(mktemp -d)  # its lock and socket, never the user's
+trap '[ -n "${pid:-}" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; rm -rf "$config" "$runtime"' EXIT
 
 # Waits up to 10 s for a command to succeed.
 wait_for() {
@@ -59,7 +60,7 @@ drawn_buttons() {
 [ -x "$exe" ] || { echo "FAIL: no $exe (run the install tree test first)"; exit 1; }
 if root_pixmap; then echo "FAIL: the fresh X server already has a wallpaper"; exit 1; fi
 
-XDG_CONFIG_HOME=$config QT_QPA_PLATFORM=xcb "$exe" &
+XDG_CONFIG_HOME=$config XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=xcb "$exe" &
 pid=$!
 wait_for root_pixmap || { echo "FAIL: no wallpaper on the root window"; exit 1; }
 

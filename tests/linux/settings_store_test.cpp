@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -521,6 +522,45 @@ TEST_F(SettingsStoreTest, TwoWritersAtOnceKeepBothKeys)
         EXPECT_EQ(check.value("Tapisto/Folder").toString(), "/ours");
         EXPECT_EQ(check.value("Other/Key").toString(), "theirs");
     }
+}
+
+// Another writer that saves again and again frees the lock only now and
+// then, for a moment: each save must still find such a moment within its
+// wait, not give up with the settings unsaved.
+TEST_F(SettingsStoreTest, ABusyWriterDoesNotMakeASaveFail)
+{
+    ASSERT_TRUE(writeFile(ini(), "[Tapisto]\nFolder=/old\n"));
+    std::atomic<bool> stop = false;
+    std::atomic<int> holds = 0;
+    std::thread writer([&] {
+        QLockFile lock(ini() + ".lock");
+        while (!stop) {
+            if (!lock.tryLock(0))
+                continue;
+            ++holds;
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            lock.unlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+    });
+    struct Join {
+        std::atomic<bool>& stop;
+        std::thread& thread;
+        ~Join() { stop = true, thread.join(); }
+    } join{stop, writer};
+    IniFileStore s = store();
+    int failed = 0;
+    for (int i = 0; i < 3; ++i) {
+        // Each save starts while the other holds the lock: a wait that looks
+        // again 100, 300, 700, 1500 and 2000 ms later finds it held each time.
+        const int before = holds;
+        ASSERT_TRUE(waitFor([&] { return holds > before; }));
+        s.write("KWZ", "Tapisto", "Folder", "/saved-" + std::to_string(i));
+        if (!s.flush())
+            ++failed;
+    }
+    EXPECT_EQ(failed, 0) << "saves gave up against a busy writer";
+    EXPECT_EQ(store().read("KWZ", "Tapisto", "Folder", ""), "/saved-2");
 }
 
 // A kill between writing the new copy and renaming it over KWZ.ini leaves

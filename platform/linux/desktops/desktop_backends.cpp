@@ -4,6 +4,7 @@
 #include "platform/linux/desktops/gio_settings.h"
 #include "platform/linux/desktops/detached_process.h"
 #include "platform/linux/image/image_file.h"
+#include "platform/linux/system/child_process.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -801,57 +802,10 @@ private:
     }
 };
 
-// Runs argv[0] (from PATH) in a process group of its own, its standard
-// streams on /dev/null, and waits for it until `deadline`; then the group
-// is killed. Whether it ended by itself with status 0.
+// The tool run to its end within what is left of the change's time.
 bool runBounded(const std::vector<std::string>& argv, const Deadline& deadline)
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attr;
-    if (posix_spawn_file_actions_init(&actions) != 0)
-        return false;
-    if (posix_spawnattr_init(&attr) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        return false;
-    }
-    for (const int fd : {0, 1, 2})
-        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGTERM);
-    sigaddset(&defaults, SIGHUP);
-    sigaddset(&defaults, SIGINT);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    if (spawned != 0)
-        return false;
-    int status = 0;
-    for (;;) {
-        const pid_t w = ::waitpid(pid, &status, WNOHANG);
-        if (w == pid)
-            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (w < 0 && errno != EINTR)
-            return false;
-        if (deadline.expired())
-            break;
-        ::usleep(2000);
-    }
-    ::kill(-pid, SIGKILL);
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return false;
+    return child::runBounded(argv, deadline.remaining());
 }
 
 // LXDE: pcmanfm draws the desktop in a window of its own over the root

@@ -1,16 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "platform/linux/store/ini_file_store.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -26,6 +31,23 @@ namespace {
 // QLockFile takes over a lock whose owner is gone at once, and one that
 // has not changed for 30 s, whoever it names.
 constexpr int kLockWaitMs = 2000;
+
+// Takes `lock` within `ms`, looking every 10 to 20 ms. QLockFile's own wait
+// doubles its sleep from 100 ms and so looks five times in 2 s: a writer
+// that saves again and again frees the lock in gaps it would sleep through.
+// The pause varies so that two stores polling at once do not stay in step.
+bool lockWithin(QLockFile& lock, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    for (;;) {
+        if (lock.tryLock(0))
+            return true;
+        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
+            return false;
+        const qint64 pause = std::min<qint64>(QRandomGenerator::global()->bounded(10, 21), deadline.remainingTime());
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::max<qint64>(pause, 1)));
+    }
+}
 
 // What follows the file's name in the copy a save writes first.
 constexpr const char kCopyMark[] = ".tapisto-";
@@ -234,7 +256,7 @@ std::string IniFileStore::save(const QString& file, const std::vector<ini::Setti
         return "cannot create its folder";
     // The lock is where QSettings takes it: beside the name, not the target.
     QLockFile lock(file + QStringLiteral(".lock"));
-    if (!lock.tryLock(kLockWaitMs)) {
+    if (!lockWithin(lock, kLockWaitMs)) {
         if (lock.error() == QLockFile::LockFailedError)
             return "another program holds its lock";
         // QLockFile does not say why; a full disk is the likely reason.

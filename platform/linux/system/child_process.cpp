@@ -60,6 +60,8 @@ pid_t spawn(const std::vector<std::string>& argv, posix_spawn_file_actions_t& ac
     posix_spawnattr_setsigdefault(&attr, &all);
     flags |= POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
     posix_spawnattr_setflags(&attr, flags);
+    // Last, after the actions that move descriptors onto 0 to 2.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     pid_t pid = -1;
     auto args = argvPointers(argv);
     const int rc = ::posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ);
@@ -82,7 +84,10 @@ int openPidFd(pid_t pid)
     return -1;
 }
 
-bool reapWithin(pid_t pid, int pidFd, std::chrono::milliseconds bound, int* status)
+namespace {
+
+// Waits at most `bound` for child `pid` to end and reaps it.
+bool reapBy(pid_t pid, int pidFd, std::chrono::milliseconds bound, int* status)
 {
     const auto deadline = Clock::now() + bound;
     for (;;) {
@@ -102,7 +107,46 @@ bool reapWithin(pid_t pid, int pidFd, std::chrono::milliseconds bound, int* stat
             ::usleep(static_cast<useconds_t>(std::min<long long>(left, 10)) * 1000);
         }
     }
+    return false;
+}
+
+}  // namespace
+
+bool reapWithin(pid_t pid, int pidFd, std::chrono::milliseconds bound, int* status)
+{
+    if (reapBy(pid, pidFd, bound, status))
+        return true;
     leftovers().push_back(pid);
+    return false;
+}
+
+bool runBounded(const std::vector<std::string>& argv, std::chrono::milliseconds budget)
+{
+    if (argv.empty() || argv[0].empty())
+        return false;
+    // The reap after a kill has its share of the budget, so the whole call
+    // keeps to it even when the child is slow to go.
+    const auto reapShare = std::min(kReapBound, budget / 4);
+    const auto deadline = Clock::now() + budget - reapShare;
+    reapLeftovers();
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0)
+        return false;
+    for (const int fd : {0, 1, 2})
+        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+    // Its own group, so that the kill reaches what it started.
+    const pid_t pid = spawn(argv, actions, POSIX_SPAWN_SETPGROUP);
+    if (pid < 0)
+        return false;
+    Fd pidFd(openPidFd(pid));
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    int status = -1;  // no exit status where another reaped it
+    if (reapBy(pid, pidFd.fd, std::max(left, std::chrono::milliseconds(0)), &status))
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // Not reaped, so neither the pid nor the group's id can have been reused.
+    ::kill(-pid, SIGKILL);
+    ::kill(pid, SIGKILL);
+    reapWithin(pid, pidFd.fd, reapShare, &status);
     return false;
 }
 

@@ -31,7 +31,10 @@ struct Fd {
 // Starts argv[0], looked up on PATH, with `actions` (which it destroys) and
 // the spawn `flags`, in a new process group when they ask for one; the child
 // starts with default signal dispositions and nothing blocked, whatever this
-// process has set up for itself. -1 when it could not start.
+// process has set up for itself, and with no descriptor above 2 but those
+// the actions give it: what the program inherited from its launcher (a FIFO
+// on 7) must not stay open in a child that outlives it. -1 when it could not
+// start.
 pid_t spawn(const std::vector<std::string>& argv, posix_spawn_file_actions_t& actions, short flags);
 
 // A pidfd on `pid` (close-on-exec), or -1 where the kernel has none.
@@ -40,6 +43,13 @@ int openPidFd(pid_t pid);
 // Waits at most `bound` for child `pid` to end and reaps it; one that does
 // not end in time is kept for reapLeftovers().
 bool reapWithin(pid_t pid, int pidFd, std::chrono::milliseconds bound, int* status);
+
+// Runs argv[0] (from PATH) in a process group of its own, its standard
+// streams on /dev/null, and returns within `budget`: past its time the group
+// is killed, and the child is reaped within what is left (at most
+// kReapBound, else kept for reapLeftovers()). Whether it ended by itself
+// with status 0.
+bool runBounded(const std::vector<std::string>& argv, std::chrono::milliseconds budget);
 
 // Keeps `pid` to be reaped later, by reapLeftovers().
 void leaveForLater(pid_t pid);

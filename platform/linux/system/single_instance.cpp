@@ -10,11 +10,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <utility>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -24,14 +26,19 @@
 namespace tapisto {
 namespace {
 
-// How long a later start waits for its message to be taken.
+// How long a later start waits to be heard, connection and message.
 constexpr int kSendTimeoutMs = 500;
 // Connections heard at once, and how long each may take to say its piece: a
 // later start says it at once, so whatever else connects cannot hold the
 // descriptors that the settings' save needs.
 constexpr int kMaxRequests = 8;
 constexpr int kRequestTimeoutMs = 1000;
+// Connections heard as they are accepted before the event loop runs again.
+constexpr int kMaxHeardAtOnce = 32;
 const QByteArray kRaise = "raise\n";
+// Raises are X requests for us and the server: a flood of later starts costs
+// at most one in this time.
+constexpr int kRaiseIntervalMs = 100;
 constexpr qsizetype kMaxTokenSize = 200;
 
 // A socket's address. A path longer than a socket's name may be (a deep
@@ -95,32 +102,120 @@ QByteArray raiseMessage()
 
 // Tells the first start to come to the front. Failures are quiet: a first
 // start that does not listen yet is still starting, and in front anyway.
+// A first that is stopped, or a program that keeps its queue full, must not
+// hold this start: the connection is made without blocking and given up
+// after kSendTimeoutMs, and the start ends as it would have.
 void tellTheFirst(const QByteArray& socketPath)
 {
     const SocketAddress address(socketPath);
     if (!address.valid())
         return;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return;
-    if (::connect(fd, address.get(), address.size()) == 0) {
-        // A local stream takes the one short line at once; the timeout only guards
-        // against a first start that is alive but frozen.
-        timeval timeout{0, kSendTimeoutMs * 1000};
-        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kSendTimeoutMs);
+    const auto msLeft = [&] {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        return int(std::max<long long>(left.count(), 0));
+    };
+    // A local socket whose queue is full refuses at once (EAGAIN) rather than
+    // saying when it has room: ask again until the deadline.
+    int connected;
+    while ((connected = ::connect(fd, address.get(), address.size())) != 0
+           && (errno == EINTR || errno == EAGAIN) && msLeft() > 0) {
+        if (errno == EAGAIN)
+            ::usleep(useconds_t(std::min(10, msLeft())) * 1000);
+    }
+    if (connected != 0 && errno == EINPROGRESS) {
+        pollfd writable{fd, POLLOUT, 0};
+        int soError = 0;
+        socklen_t length = sizeof soError;
+        if (::poll(&writable, 1, msLeft()) == 1
+            && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &length) == 0 && soError == 0)
+            connected = 0;
+    }
+    if (connected == 0) {
         const QByteArray message = raiseMessage();
-        [[maybe_unused]] const ssize_t sent = ::send(fd, message.constData(), size_t(message.size()), MSG_NOSIGNAL);
+        ssize_t sent;
+        while ((sent = ::send(fd, message.constData(), size_t(message.size()), MSG_NOSIGNAL)) < 0
+               && (errno == EINTR || errno == EAGAIN) && msLeft() > 0) {
+            pollfd writable{fd, POLLOUT, 0};
+            ::poll(&writable, 1, msLeft());
+        }
     }
     ::close(fd);
+}
+
+// A folder the user's own: a real folder, not a link, owned by this user,
+// which only the user can enter. Made with mode 0700 when missing.
+bool ownPrivateFolder(const QString& folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    return (st.st_mode & 077) == 0 || ::chmod(path.constData(), 0700) == 0;
+}
+
+// Where the first start and the later ones meet, per user: the runtime
+// folder, which Qt takes only when it is the user's own with mode 0700.
+// Without one, Qt's stand-in in the temporary folder has a name anyone can
+// make first, and another user's would keep a later start from finding the
+// first; a folder in the user's cache takes its place.
+QString meetingFolder()
+{
+    const QString runtimeVariable = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtimeVariable.isEmpty()) {
+        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (!runtime.isEmpty() && QDir::cleanPath(runtime) == QDir::cleanPath(runtimeVariable))
+            return runtime;
+    }
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty() || !QDir().mkpath(cache))
+        return {};
+    const QString folder = QDir(cache).filePath(QStringLiteral("tapisto"));
+    return ownPrivateFolder(folder) ? folder : QString();
+}
+
+// Reads what a later start has sent on `fd`: true once it is done, having
+// said its line (passed to `onRaise`), closed, or failed.
+bool hear(int fd, QByteArray& received, const std::function<void(const QString&)>& onRaise)
+{
+    char buffer[64];
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR))
+        return false;
+    if (n > 0 && received.size() < 256) {
+        received.append(buffer, n);
+        // One line: "raise", or "raise TOKEN".
+        const qsizetype end = received.indexOf('\n');
+        if (end < 0)
+            return false;
+        const QByteArray line = received.left(end);
+        if (line == kRaise.trimmed())
+            onRaise({});
+        else if (line.startsWith("raise "))
+            onRaise(plainToken(line.mid(6)) ? QString::fromLatin1(line.mid(6)) : QString());
+    }
+    return true;
 }
 
 // One later start's connection, read until it has said its piece or gone.
 class Request : public QObject {
 public:
-    Request(int fd, SingleInstance* instance, std::function<void(const QString&)> onRaise)
-        : QObject(instance), fd_(fd), notifier_(fd, QSocketNotifier::Read, this), onRaise_(std::move(onRaise))
+    Request(int fd, QByteArray received, SingleInstance* instance, std::function<void(const QString&)> onRaise)
+        : QObject(instance), fd_(fd), notifier_(fd, QSocketNotifier::Read, this), onRaise_(std::move(onRaise)),
+          received_(std::move(received))
     {
-        connect(&notifier_, &QSocketNotifier::activated, this, [this] { readSome(); });
+        connect(&notifier_, &QSocketNotifier::activated, this, [this] {
+            if (!hear(fd_, received_, onRaise_))
+                return;
+            notifier_.setEnabled(false);
+            deleteLater();
+        });
         QTimer::singleShot(kRequestTimeoutMs, this, [this] {
             notifier_.setEnabled(false);
             deleteLater();
@@ -133,29 +228,6 @@ public:
     }
 
 private:
-    void readSome()
-    {
-        char buffer[64];
-        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
-        if (n < 0 && (errno == EAGAIN || errno == EINTR))
-            return;
-        if (n > 0 && received_.size() < 256) {
-            received_.append(buffer, n);
-            // One line: "raise", or "raise TOKEN".
-            const qsizetype end = received_.indexOf('\n');
-            if (end < 0)
-                return;
-            const QByteArray line = received_.left(end);
-            if (line == kRaise.trimmed())
-                onRaise_({});
-            else if (line.startsWith("raise "))
-                onRaise_(plainToken(line.mid(6)) ? QString::fromLatin1(line.mid(6)) : QString());
-        }
-        // Said, closed or failed: done with this one.
-        notifier_.setEnabled(false);
-        deleteLater();
-    }
-
     int fd_;
     QSocketNotifier notifier_;
     std::function<void(const QString&)> onRaise_;
@@ -164,7 +236,11 @@ private:
 
 }  // namespace
 
-SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
+SingleInstance::SingleInstance(QObject* parent) : QObject(parent)
+{
+    mergedRaise_.setSingleShot(true);
+    connect(&mergedRaise_, &QTimer::timeout, this, [this] { raiseNow(); });
+}
 
 SingleInstance::~SingleInstance()
 {
@@ -212,10 +288,9 @@ bool SingleInstance::claim()
     const QString key = displayKey();
     if (key.isEmpty())
         return true;
-    // Per user: the runtime folder is the user's own (mode 0700).
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty() || !QDir().mkpath(folder))
-        return true;  // nowhere to meet: run rather than refuse to start
+    const QString folder = meetingFolder();
+    if (folder.isEmpty())
+        return true;  // nowhere of the user's own to meet: run rather than refuse to start
     const QByteArray base = QFile::encodeName(QDir(folder).filePath(QStringLiteral("tapisto-") + key));
     const QByteArray socketPath = base + ".socket";
 
@@ -262,7 +337,10 @@ void SingleInstance::listen(const QByteArray& socketPath)
 
 void SingleInstance::acceptAll()
 {
-    while (requests_ < kMaxRequests) {
+    const auto raise = [this](const QString& token) { requestRaise(token); };
+    // A later start has most often said its line by the time it is accepted:
+    // heard then, it costs no notifier, timer or object.
+    for (int heardAtOnce = 0; requests_ < kMaxRequests && heardAtOnce < kMaxHeardAtOnce;) {
         const int fd = ::accept4(serverFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
@@ -278,7 +356,13 @@ void SingleInstance::acceptAll()
             }
             return;
         }
-        auto* request = new Request(fd, this, [this](const QString& token) { emit raiseRequested(token); });
+        QByteArray received;
+        if (hear(fd, received, raise)) {
+            ::close(fd);
+            ++heardAtOnce;
+            continue;
+        }
+        auto* request = new Request(fd, std::move(received), this, raise);
         ++requests_;
         connect(request, &QObject::destroyed, this, [this] {
             --requests_;
@@ -287,7 +371,29 @@ void SingleInstance::acceptAll()
         });
     }
     // The rest wait in the socket's queue until one of these is done.
-    accepting_->setEnabled(false);
+    if (requests_ >= kMaxRequests)
+        accepting_->setEnabled(false);
+}
+
+void SingleInstance::requestRaise(const QString& activationToken)
+{
+    // A later token is the fresher leave to take the focus; a request
+    // without one does not drop one given before.
+    if (!activationToken.isEmpty())
+        pendingToken_ = activationToken;
+    if (mergedRaise_.isActive())
+        return;
+    const qint64 since = sinceRaise_.isValid() ? sinceRaise_.elapsed() : kRaiseIntervalMs;
+    if (since >= kRaiseIntervalMs)
+        raiseNow();
+    else
+        mergedRaise_.start(int(kRaiseIntervalMs - since));
+}
+
+void SingleInstance::raiseNow()
+{
+    sinceRaise_.start();
+    emit raiseRequested(std::exchange(pendingToken_, QString()));
 }
 
 }  // namespace tapisto

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/linux/system/child_process.h"
+
+#include <algorithm>
 #include <future>
 
 #include <sys/ptrace.h>
@@ -77,44 +80,123 @@ TEST(RunProcess, ATimeoutIsReportedAndKillsTheToolAndWhatItStarted)
 }
 
 // A tracer that never collects a child's end holds it back from its parent,
-// as the kernel does with a process stuck in an uninterruptible wait: ending
-// that child must still return.
+// as the kernel does with a process stuck in an uninterruptible wait.
+class EndHeldBack {
+public:
+    explicit EndHeldBack(pid_t child)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        std::fflush(nullptr);
+        tracer_ = ::fork();
+        if (tracer_ == 0) {
+            const char ok = ::ptrace(PTRACE_SEIZE, child, nullptr, nullptr) == 0 ? '1' : '0';
+            (void)!::write(ready[1], &ok, 1);
+            for (;;)
+                ::pause();
+        }
+        char ok = '0';
+        if (tracer_ > 0)
+            (void)!::read(ready[0], &ok, 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        held_ = ok == '1';
+    }
+    ~EndHeldBack() { release(); }
+    EndHeldBack(const EndHeldBack&) = delete;
+    EndHeldBack& operator=(const EndHeldBack&) = delete;
+
+    bool held() const { return held_; }
+    // Ends the tracer: the child's end reaches its parent.
+    void release()
+    {
+        if (tracer_ > 0) {
+            ::kill(tracer_, SIGKILL);
+            ::waitpid(tracer_, nullptr, 0);
+        }
+        tracer_ = -1;
+    }
+
+private:
+    pid_t tracer_ = -1;
+    bool held_ = false;
+};
+
+// Ending a child whose end is held back must still return.
 TEST(EndProcess, AChildWhoseEndIsHeldBackIsNotWaitedForForEver)
 {
     const ProcessIdentity child = startDetached({"sleep", "60"});
     ASSERT_TRUE(child.valid());
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    std::fflush(nullptr);
-    const pid_t tracer = ::fork();
-    if (tracer == 0) {
-        const char ok = ::ptrace(PTRACE_SEIZE, child.pid, nullptr, nullptr) == 0 ? '1' : '0';
-        (void)!::write(ready[1], &ok, 1);
-        for (;;)
-            ::pause();
-    }
-    ASSERT_GT(tracer, 0);
-    char ok = '0';
-    (void)!::read(ready[0], &ok, 1);
-    ::close(ready[0]);
-    ::close(ready[1]);
-    struct EndTracer {
-        pid_t pid;
-        ~EndTracer() { ::kill(pid, SIGKILL), ::waitpid(pid, nullptr, 0); }
-    } endTracer{tracer};
-    if (ok != '1') {
+    EndHeldBack tracer(child.pid);
+    if (!tracer.held()) {
         ::kill(child.pid, SIGKILL);
         GTEST_SKIP() << "ptrace is not allowed here";
     }
 
     auto call = std::async(std::launch::async, [&] { endProcess(child, milliseconds(100)); });
     const bool returned = call.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
-    ::kill(tracer, SIGKILL);  // releases a waitpid that would wait for ever
-    ::waitpid(tracer, nullptr, 0);
+    tracer.release();  // releases a waitpid that would wait for ever
     call.wait();
     EXPECT_TRUE(returned) << "endProcess waited for a child whose end it cannot collect";
     // Released, it is reaped at the next look.
     EXPECT_TRUE(eventually([&] { return !isRunning(child) && !fs::exists("/proc/" + std::to_string(child.pid)); }));
+}
+
+// The same for a tool run to its end: past its time it is killed, and its
+// end is waited for only within the time it was given.
+TEST(RunBounded, AKilledToolWhoseEndIsHeldBackIsNotWaitedForForEver)
+{
+    TempDir dir;
+    const std::string pidFile = dir / "tool.pid";
+    auto call = std::async(std::launch::async, [&] {
+        return child::runBounded({"sh", "-c", "echo $$ > '" + pidFile + ".new'; mv '" + pidFile + ".new' '" + pidFile
+                                                  + "'; exec sleep 60"},
+                                 std::chrono::seconds(1));
+    });
+    ASSERT_TRUE(eventually([&] { return fs::exists(pidFile); })) << "the tool never ran";
+    const pid_t pid = std::atoi(readAll(pidFile).c_str());
+    ASSERT_GT(pid, 0);
+    EndHeldBack tracer(pid);
+    if (!tracer.held()) {
+        ::kill(pid, SIGKILL);
+        call.wait();
+        GTEST_SKIP() << "ptrace is not allowed here";
+    }
+    const bool returned = call.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    tracer.release();
+    EXPECT_TRUE(returned) << "runBounded waited for a killed tool whose end it cannot collect";
+    EXPECT_FALSE(call.get());
+    // Kept, it is reaped at a later look.
+    EXPECT_TRUE(eventually([&] {
+        child::reapLeftovers();
+        return !fs::exists("/proc/" + std::to_string(pid));
+    }));
+}
+
+// What the program inherited from whoever started it (a FIFO on 7 from a
+// shell) stays out of every child it starts: one that outlives the program
+// would keep it open.
+TEST(ChildProcesses, InheritNoDescriptorAboveTheStandardStreams)
+{
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);  // not close-on-exec, as a launcher leaves them
+    const std::string inherited = std::to_string(pipeFds[0]);
+
+    EXPECT_TRUE(child::runBounded({"sh", "-c", "test ! -e /proc/self/fd/" + inherited}, std::chrono::seconds(10)))
+        << "the tool run to its end holds descriptor " << inherited;
+
+    const ProcessIdentity detached = startDetached({"sleep", "60"});
+    ASSERT_TRUE(detached.valid());
+    std::vector<std::string> open;
+    for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(detached.pid) + "/fd"))
+        open.push_back(e.path().filename());
+    std::sort(open.begin(), open.end());
+    EXPECT_EQ(open, (std::vector<std::string>{"0", "1", "2"})) << "the detached child holds more";
+    endProcess(detached, milliseconds(1000));
+
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
 }
 
 TEST(EndProcess, AProcessThatOnlySharesThePidIsLeftAlone)

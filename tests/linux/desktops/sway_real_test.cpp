@@ -236,6 +236,11 @@ TEST_F(RealSway, OurSwaybgShowsItWhereSwayIsNotAsked)
     ::unsetenv("SWAYSOCK");
     ::setenv("WAYLAND_DISPLAY", wayland_.c_str(), 1);  // absolute: no runtime dir needed
     const auto b = makeDesktopBackend(DesktopKind::Wlroots, options());
+    // What the program inherited from its launcher (a FIFO on 7 from a
+    // shell) must not stay open in a swaybg that outlives it.
+    int inherited[2];
+    ASSERT_EQ(::pipe(inherited), 0);
+    const std::string pipeName = fs::read_symlink("/proc/self/fd/" + std::to_string(inherited[0])).string();
     std::optional<pid_t> previous;
     for (std::size_t i : {0, 4, 11, 13}) {
         const std::string& name = hostileNames()[i];
@@ -250,6 +255,9 @@ TEST_F(RealSway, OurSwaybgShowsItWhereSwayIsNotAsked)
         EXPECT_TRUE(isRunning(p));
         EXPECT_EQ(imageArgument(StandIns::splitNul(readAll("/proc/" + std::to_string(p.pid) + "/cmdline"))),
                   file);
+        std::error_code ec;
+        for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(p.pid) + "/fd", ec))
+            EXPECT_NE(fs::read_symlink(fd.path(), ec).string(), pipeName) << "swaybg holds our descriptor";
         if (previous) {
             EXPECT_NE(*previous, p.pid);
             EXPECT_FALSE(fs::exists("/proc/" + std::to_string(*previous))) << "the old swaybg is still there";
@@ -257,6 +265,8 @@ TEST_F(RealSway, OurSwaybgShowsItWhereSwayIsNotAsked)
         previous = p.pid;
     }
     EXPECT_TRUE(processesInGroup(sway_, "swaybg").empty()) << "sway was not asked, yet drew";
+    ::close(inherited[0]);
+    ::close(inherited[1]);
 }
 
 TEST_F(RealSway, TheProgramClosedByTheCompositorSavesAndEndsAtOnce)
