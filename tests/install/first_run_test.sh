@@ -91,7 +91,7 @@ cat >"$config/fonts.conf" <<'CONF'
   <selectfont><rejectfont><pattern><patelt name="lang"><string>ja</string></patelt></pattern></rejectfont></selectfont>
 </fontconfig>
 CONF
-XDG_CONFIG_HOME=$config/boxes FONTCONFIG_FILE=$config/fonts.conf QT_QPA_PLATFORM=xcb "$exe" &
+XDG_CONFIG_HOME=$config/boxes XDG_RUNTIME_DIR=$runtime FONTCONFIG_FILE=$config/fonts.conf QT_QPA_PLATFORM=xcb "$exe" &
 pid=$!
 wait_for find_window || { echo "FAIL: no window of the program without Japanese fonts"; exit 1; }
 drawn_buttons "$win" "$config/boxes.px" || { echo "FAIL: the buttons were never drawn without Japanese fonts"; exit 1; }
