@@ -495,9 +495,11 @@ public:
         const std::optional<FreshName> kept = freshName(file, abs, dirs, baseName(abs), utf8Path);
         const QString text = *utf8Text(kept ? kept->path : abs);
         const std::string value = asUri_ ? fileUri(text) : text.toStdString();
-        if (!setGSettingsKeys(schema_, keys_, value, deadline.remaining())) {
+        std::string reason;
+        if (!setGSettingsKeys(schema_, keys_, value, deadline.remaining(), &reason)) {
             if (kept)
                 dropFreshName(*kept);
+            reportOnce("cannot set the wallpaper through GSettings: " + reason);
             return false;
         }
         pruneFreshNames(dirs, kept);
