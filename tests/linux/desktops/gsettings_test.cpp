@@ -270,16 +270,23 @@ TEST(GSettingsLookup, AMissingSchemaOrKeyIsNotThisBackEnd)
         const char* schema;
         std::vector<GSettingsKey> keys;
         bool ok;
+        std::string reason;  // what the one line says
     };
     const Case cases[] = {
-        {"org.example.no.such.schema", {{"picture-uri", true}}, false},
-        {schema, {{"picture-uri", true}, {"no-such-key", true}}, false},
-        {schema, {{"picture-uri", true}, {"picture-opacity", true}}, false},  // an integer, not a text
-        {schema, {{"picture-uri", true}, {"picture-uri-of-a-later-desktop", false}}, true},
+        {"org.example.no.such.schema", {{"picture-uri", true}}, false,
+         "the schema org.example.no.such.schema is not installed"},
+        {schema, {{"picture-uri", true}, {"no-such-key", true}}, false,
+         "the schema org.gnome.desktop.background has no key no-such-key"},
+        {schema, {{"picture-uri", true}, {"picture-opacity", true}}, false,  // an integer, not a text
+         "the key picture-opacity of org.gnome.desktop.background does not hold a string"},
+        {schema, {{"picture-uri", true}, {"picture-uri-of-a-later-desktop", false}}, true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.schema) + " " + c.keys.back().name);
-        EXPECT_EQ(setGSettingsKeys(c.schema, c.keys, "file:///after.bmp", bound), c.ok);
+        std::string reason = "not set";
+        EXPECT_EQ(setGSettingsKeys(c.schema, c.keys, "file:///after.bmp", bound, &reason), c.ok);
+        EXPECT_EQ(reason.substr(0, c.reason.size()), c.reason);
+        EXPECT_EQ(reason.empty(), c.ok) << reason;
         EXPECT_EQ(parseGVariantString(get(schema, "picture-uri")), c.ok ? "file:///after.bmp" : "file:///before.bmp");
     }
 }
