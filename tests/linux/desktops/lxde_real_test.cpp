@@ -147,8 +147,9 @@ TEST_F(RealLxde, AStateFolderThatCannotBeUsedIsLeftAndTheRuntimeFolderServes)
             return fs::path(kept()).parent_path().parent_path() == dir_ / "runtime/lxde" && sameFile(kept(), picture);
         })) << kept();
         EXPECT_TRUE(victim.intact());
-        if (fs::is_regular_file(lxde))
+        if (fs::is_regular_file(lxde)) {
             EXPECT_EQ(readAll(lxde), "the user's");
+        }
         EXPECT_FALSE(fs::exists(dir_ / "my state/lxde"));
     }
 }
