@@ -333,7 +333,9 @@ std::optional<FreshName> freshName(const ImageFile& file, const std::string& sou
         if (!made)
             continue;
         const Descriptor inside(::openat(parent.get(), folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (inside.valid() && (linkOpened(file, source, inside.get(), name) || copyOpened(file, inside.get(), name)))
+        // 0700 whatever the umask: that is also how the tidying knows it.
+        if (inside.valid() && ::fchmod(inside.get(), 0700) == 0 &&
+            (linkOpened(file, source, inside.get(), name) || copyOpened(file, inside.get(), name)))
             return FreshName{dir + "/" + folder + "/" + name, dir, folder};
         ::unlinkat(parent.get(), folder.c_str(), AT_REMOVEDIR);
     }
