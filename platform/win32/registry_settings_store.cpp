@@ -34,12 +34,31 @@ std::wstring wideText(const std::vector<BYTE>& bytes)
     return text;
 }
 
+// `text` with its %NAME% references replaced as Windows does for
+// REG_EXPAND_SZ values; as it stands where that fails.
+std::wstring expanded(const std::wstring& text)
+{
+    std::wstring out(text.size() + 256, L'\0');
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const DWORD needed = ExpandEnvironmentStringsW(text.c_str(), out.data(), DWORD(out.size()));
+        if (needed == 0 || needed > maxValueBytes)
+            return text;
+        if (needed <= out.size()) {
+            out.resize(needed - 1);
+            return out;
+        }
+        out.resize(needed);
+    }
+    return text;
+}
+
 std::string textOf(DWORD type, const std::vector<BYTE>& bytes)
 {
     switch (type) {
     case REG_SZ:
-    case REG_EXPAND_SZ:
         return win32::narrow(wideText(bytes));
+    case REG_EXPAND_SZ:
+        return win32::narrow(expanded(wideText(bytes)));
     case REG_MULTI_SZ: {
         std::wstring all(bytes.size() / sizeof(wchar_t), L'\0');
         if (!all.empty())
@@ -130,7 +149,12 @@ std::string RegistrySettingsStore::read(std::string_view application, std::strin
     const auto value = queryValue(opened.get(), win32::widen(key));
     if (!value)
         return std::string(fallback);
-    return textOf(value->first, value->second);
+    std::string text = textOf(value->first, value->second);
+    // Kept as it was read: saving back the same text must not turn
+    // %USERPROFILE%\pics into one user's expanded REG_SZ path.
+    if (value->first == REG_EXPAND_SZ)
+        expandable_[path][std::string(key)] = Expandable{value->second, text};
+    return text;
 }
 
 void RegistrySettingsStore::write(std::string_view application, std::string_view section,
@@ -141,6 +165,16 @@ void RegistrySettingsStore::write(std::string_view application, std::string_view
     if (k == pending_.end())
         k = pending_.emplace(path, std::map<std::string, std::string, std::less<>>{}).first;
     k->second[std::string(key)] = std::string(text);
+}
+
+const RegistrySettingsStore::Expandable* RegistrySettingsStore::expandableRead(const std::string& path,
+                                                                            const std::string& key) const
+{
+    const auto k = expandable_.find(path);
+    if (k == expandable_.end())
+        return nullptr;
+    const auto v = k->second.find(key);
+    return v == k->second.end() ? nullptr : &v->second;
 }
 
 bool RegistrySettingsStore::flush()
@@ -163,8 +197,15 @@ bool RegistrySettingsStore::flush()
                     saved = false;
                     continue;
                 }
-                saved = RegSetValueExW(opened.get(), win32::widen(name).c_str(), 0, REG_SZ,
-                                       reinterpret_cast<const BYTE*>(wide.c_str()), DWORD(bytes))
+                DWORD type = REG_SZ;
+                const BYTE* data = reinterpret_cast<const BYTE*>(wide.c_str());
+                DWORD size = DWORD(bytes);
+                if (const Expandable* e = expandableRead(k->first, name); e && e->text == text) {
+                    type = REG_EXPAND_SZ;
+                    data = e->bytes.data();
+                    size = DWORD(e->bytes.size());
+                }
+                saved = RegSetValueExW(opened.get(), win32::widen(name).c_str(), 0, type, data, size)
                             == ERROR_SUCCESS
                         && saved;
             }

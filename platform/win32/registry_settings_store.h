@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/settings_store.h"
 
@@ -13,7 +14,9 @@ namespace tapisto {
 //
 // Writes wait in memory until flush(), which writes them all and flushes the
 // key to disk; a flush that fails keeps them, so a later one can still save
-// them. A value of another type reads as its text where it has one (a
+// them. A REG_EXPAND_SZ value reads expanded (%USERPROFILE% and the like
+// replaced); saved with the text it read as, it is written back as it was,
+// type and unexpanded text. A value of another type reads as its text where it has one (a
 // number as its decimals, a multi-string as its strings joined by ", "),
 // otherwise as the empty text; a key that cannot be opened reads as absent.
 class RegistrySettingsStore : public SettingsStore {
@@ -34,8 +37,17 @@ public:
 
 private:
     std::string root_;
+    // A REG_EXPAND_SZ value as read: its bytes and the expanded text read()
+    // gave for it.
+    struct Expandable {
+        std::vector<unsigned char> bytes;
+        std::string text;
+    };
+    const Expandable* expandableRead(const std::string& path, const std::string& key) const;
+
     // key path -> value name -> text
     std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> pending_;
+    std::map<std::string, std::map<std::string, Expandable, std::less<>>, std::less<>> expandable_;
 };
 
 }  // namespace tapisto

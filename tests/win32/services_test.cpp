@@ -123,7 +123,7 @@ TEST_F(RegistryStoreTest, ValuesOfOtherTypesReadAsTheirTextOrEmptyAndNeverCrash)
     const DWORD dword = 15;
     const unsigned long long qword = 5000000000ull;
     const wchar_t multi[] = L"a\0b\0\0";
-    const wchar_t expand[] = L"%TEMP%\\x";
+    const wchar_t expand[] = L"%TAPISTO_UNSET_VARIABLE%\\x";  // an unknown name stays as it is
     const BYTE binary[] = {0xFF, 0x00, 0x41};
     const wchar_t unterminated[] = {L'1', L'2'};
     const BYTE odd[] = {'7', 0, '8'};
@@ -138,12 +138,51 @@ TEST_F(RegistryStoreTest, ValuesOfOtherTypesReadAsTheirTextOrEmptyAndNeverCrash)
     setRaw("Odd", REG_SZ, odd, sizeof odd);
     const std::pair<const char*, std::string> cases[] = {
         {"Dword", "15"},        {"ShortDword", ""},        {"Qword", "5000000000"},
-        {"Multi", "a, b"},      {"Expand", "%TEMP%\\x"},   {"Binary", ""},
+        {"Multi", "a, b"},      {"Expand", "%TAPISTO_UNSET_VARIABLE%\\x"},   {"Binary", ""},
         {"None", ""},           {"Unterminated", "12"},    {"Odd", "7"},
     };
     RegistrySettingsStore s = store();
     for (const auto& [name, text] : cases)
         EXPECT_EQ(s.read("KWZ", "Tapisto", name, "fallback"), text) << name;
+}
+
+// A folder kept as REG_EXPAND_SZ (%USERPROFILE%\pics, as an administrator's
+// script or a roaming profile writes it) reads as the folder it names, and
+// a save of the same folder leaves the value as it was; a folder the user
+// changed is saved as plain text.
+TEST_F(RegistryStoreTest, AnExpandableFolderReadsExpandedAndIsSavedBackUnchanged)
+{
+    const std::wstring raw = L"%USERPROFILE%\\pics";
+    setRaw("PathName", REG_EXPAND_SZ, raw.c_str(), DWORD((raw.size() + 1) * sizeof(wchar_t)));
+    wchar_t profile[MAX_PATH] = {};
+    ASSERT_GT(GetEnvironmentVariableW(L"USERPROFILE", profile, MAX_PATH), 0u);
+    const std::string folder = narrow(profile) + "\\pics";
+
+    auto stored = [&] {
+        HKEY key = nullptr;
+        EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, widen(root + "\\KWZ\\Tapisto").c_str(), 0,
+                                KEY_QUERY_VALUE, &key),
+                  ERROR_SUCCESS);
+        DWORD type = 0;
+        wchar_t value[MAX_PATH] = {};
+        DWORD size = sizeof value;
+        EXPECT_EQ(RegQueryValueExW(key, L"PathName", nullptr, &type, reinterpret_cast<BYTE*>(value), &size),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+        return std::make_pair(type, std::wstring(value));
+    };
+
+    RegistrySettingsStore s = store();
+    ASSERT_EQ(s.read("KWZ", "Tapisto", "PathName", "fallback"), folder);
+    s.write("KWZ", "Tapisto", "PathName", folder);
+    s.write("KWZ", "Tapisto", "PosX", "120");
+    ASSERT_TRUE(s.flush());
+    EXPECT_EQ(stored(), std::make_pair(DWORD(REG_EXPAND_SZ), raw));
+    EXPECT_EQ(store().read("KWZ", "Tapisto", "PathName", "fallback"), folder);
+
+    s.write("KWZ", "Tapisto", "PathName", "C:\\壁紙");
+    ASSERT_TRUE(s.flush());
+    EXPECT_EQ(stored(), std::make_pair(DWORD(REG_SZ), std::wstring(L"C:\\壁紙")));
 }
 
 TEST_F(RegistryStoreTest, AKeyThatCannotBeReadGivesTheFallbacks)

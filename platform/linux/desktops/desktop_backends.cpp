@@ -28,13 +28,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <system_error>
 
 #include <cerrno>
 #include <csignal>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -155,15 +158,15 @@ bool makeDirs(const std::string& dir)
     return fs::is_directory(dir, ec);
 }
 
-// Copies what `file` holds to a new file `target` with the source's
-// permissions. A file far larger than any picture the decoder takes is not
-// copied: nothing shown needs that much of it.
-bool copyOpened(const ImageFile& file, const std::string& target)
+// Copies what `file` holds to a new file `name` in folder `dirFd` with the
+// source's permissions. A file far larger than any picture the decoder
+// takes is not copied: nothing shown needs that much of it.
+bool copyOpened(const ImageFile& file, int dirFd, const std::string& name)
 {
     const off_t size = file.status().st_size;
     if (size > (off_t(kDecodeLimitMiB) + 1) << 20)
         return false;
-    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int out = ::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (out < 0)
         return false;
     bool ok = true;
@@ -187,64 +190,201 @@ bool copyOpened(const ImageFile& file, const std::string& target)
     ok = ok && ::fchmod(out, file.status().st_mode & 0777) == 0;
     ok = ::close(out) == 0 && ok;
     if (!ok)
-        ::unlink(target.c_str());
+        ::unlinkat(dirFd, name.c_str(), 0);
     return ok;
 }
 
 // A hard link to the very file that was checked: through its open
 // descriptor where /proc allows, else through its resolved name, so that a
 // symbolic link (relative ones above all) never becomes a link of its own.
-bool linkOpened(const ImageFile& file, const std::string& source, const std::string& target)
+bool linkOpened(const ImageFile& file, const std::string& source, int dirFd, const std::string& name)
 {
     const std::string self = "/proc/self/fd/" + std::to_string(file.descriptor());
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0)
+    if (::linkat(AT_FDCWD, self.c_str(), dirFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
         return true;
     std::error_code ec;
     const fs::path real = fs::canonical(source, ec);
-    return !ec && ::link(real.c_str(), target.c_str()) == 0;
+    return !ec && ::linkat(AT_FDCWD, real.c_str(), dirFd, name.c_str(), 0) == 0;
 }
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+// A folder that is this user's own and not a symbolic link, opened as
+// such: what is made and removed in it then stays in it, whatever its name
+// comes to point at. `create`: made (0700) where it is missing, with its
+// parents.
+int openOwnFolder(const std::string& dir, bool create)
+{
+    if (dir.empty() || dir.front() != '/')
+        return -1;
+    if (create) {
+        std::error_code ec;
+        fs::create_directories(fs::path(dir).parent_path(), ec);
+        ::mkdir(dir.c_str(), 0700);
+    }
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The names of the folders freshName makes: six letters and digits.
+bool freshFolderName(const std::string& name)
+{
+    return name.size() == 6 && std::all_of(name.begin(), name.end(), [](unsigned char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+// Removes the folder `name` in `dirFd` when it is one freshName made: a
+// folder of the user's, 0700, no link, holding at most one file and nothing
+// else.
+// Anything else found there is not the program's and stays.
+void removeFreshFolder(int dirFd, const std::string& name)
+{
+    if (!freshFolderName(name))
+        return;
+    const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    const bool made = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0700;
+    DIR* listing = made ? ::fdopendir(fd) : nullptr;
+    if (!listing) {
+        ::close(fd);
+        return;
+    }
+    std::vector<std::string> entries;
+    while (const dirent* e = ::readdir(listing)) {
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            entries.emplace_back(e->d_name);
+    }
+    struct stat entry {};
+    const bool ours = entries.size() <= 1 &&
+                      (entries.empty() || (::fstatat(::dirfd(listing), entries[0].c_str(), &entry,
+                                                     AT_SYMLINK_NOFOLLOW) == 0 &&
+                                           S_ISREG(entry.st_mode)));
+    if (ours && !entries.empty())
+        ::unlinkat(::dirfd(listing), entries[0].c_str(), 0);
+    ::closedir(listing);
+    if (ours)
+        ::unlinkat(dirFd, name.c_str(), AT_REMOVEDIR);
+}
+
+// A name made for the desktop: `path`, that is `dir`/`folder`/<name>.
+struct FreshName {
+    std::string path;
+    std::string dir;
+    std::string folder;
+};
 
 // A name for the checked `file` (found at `source`) that the desktop has
-// never seen, `dir/<fresh>/name`: a hard link where the file system allows
-// one, else a copy. Desktops that ignore a path equal to the current one
-// (Plasma) then always reload, and a desktop that cannot parse the original
-// name gets one it can. The fresh folder is the user's alone (mkdtemp makes
-// it 0700): a picture kept private stays so.
-std::optional<std::string> freshName(const ImageFile& file, const std::string& source, const std::string& dir,
-                                     const std::string& name)
+// never seen, `dir/<fresh>/name`, in the first of `dirs` that is a folder of
+// the user's own (see openOwnFolder) where one can be made and whose name
+// `fits`: a hard link where the file system allows one, else a copy.
+// Desktops that ignore a path equal to the current one (Plasma) then always
+// reload, and a desktop that cannot parse the original name gets one it
+// can. The fresh folder is the user's alone (0700): a picture kept private
+// stays so.
+std::optional<FreshName> freshName(const ImageFile& file, const std::string& source,
+                                   const std::vector<std::string>& dirs, const std::string& name,
+                                   bool (*fits)(const std::string&) = nullptr)
 {
-    if (dir.empty() || !makeDirs(dir))
-        return std::nullopt;
-    std::string pattern = dir + "/XXXXXX";
-    if (!::mkdtemp(pattern.data()))
-        return std::nullopt;
-    const std::string target = pattern + "/" + name;
-    if (!linkOpened(file, source, target) && !copyOpened(file, target)) {
-        std::error_code ec;
-        fs::remove_all(pattern, ec);
-        return std::nullopt;
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (const std::string& dir : dirs) {
+        if (dir.empty() || (fits && !fits(dir + "/XXXXXX/" + name)))
+            continue;
+        const Descriptor parent(openOwnFolder(dir, true));
+        if (!parent.valid())
+            continue;
+        std::string folder(6, 'x');
+        bool made = false;
+        for (int attempt = 0; attempt < 100 && !made; ++attempt) {
+            std::uint64_t bits = 0;
+            if (::getentropy(&bits, sizeof bits) != 0)
+                bits = std::uint64_t(Clock::now().time_since_epoch().count()) * 6364136223846793005ull + attempt;
+            for (char& c : folder) {
+                c = letters[bits % 62];
+                bits /= 62;
+            }
+            made = ::mkdirat(parent.get(), folder.c_str(), 0700) == 0;
+            if (!made && errno != EEXIST)
+                break;
+        }
+        if (!made)
+            continue;
+        const Descriptor inside(::openat(parent.get(), folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        // 0700 whatever the umask: that is also how the tidying knows it.
+        if (inside.valid() && ::fchmod(inside.get(), 0700) == 0 &&
+            (linkOpened(file, source, inside.get(), name) || copyOpened(file, inside.get(), name)))
+            return FreshName{dir + "/" + folder + "/" + name, dir, folder};
+        ::unlinkat(parent.get(), folder.c_str(), AT_REMOVEDIR);
     }
-    return target;
+    return std::nullopt;
 }
 
-// Removes every fresh name under `dir` but the one `keep` lies in (all of
-// them when `keep` is empty).
-void pruneFreshNames(const std::string& dir, const std::string& keep = {})
+// Removes every fresh name in `dirs` but `keep` (all of them when there is
+// none); only the program's own folders go (see removeFreshFolder).
+void pruneFreshNames(const std::vector<std::string>& dirs, const std::optional<FreshName>& keep = std::nullopt)
 {
-    std::error_code ec;
-    const fs::path keepDir = keep.empty() ? fs::path() : fs::path(keep).parent_path();
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->path() != keepDir) {
-            std::error_code ignored;
-            fs::remove_all(it->path(), ignored);
+    for (const std::string& dir : dirs) {
+        const Descriptor parent(openOwnFolder(dir, false));
+        if (!parent.valid())
+            continue;
+        const int listFd = ::dup(parent.get());
+        DIR* listing = listFd < 0 ? nullptr : ::fdopendir(listFd);
+        if (!listing) {
+            if (listFd >= 0)
+                ::close(listFd);
+            continue;
+        }
+        std::vector<std::string> names;
+        while (const dirent* e = ::readdir(listing))
+            names.emplace_back(e->d_name);
+        ::closedir(listing);
+        for (const std::string& name : names) {
+            if (!(keep && keep->dir == dir && keep->folder == name))
+                removeFreshFolder(parent.get(), name);
         }
     }
 }
 
-void dropFreshName(const std::string& name)
+void dropFreshName(const FreshName& name)
 {
-    std::error_code ec;
-    fs::remove_all(fs::path(name).parent_path(), ec);
+    const Descriptor parent(openOwnFolder(name.dir, false));
+    if (parent.valid())
+        removeFreshFolder(parent.get(), name.folder);
+}
+
+// Says `line` on standard error, once a run: a change every few minutes
+// must not fill a log with it.
+void reportOnce(const std::string& line)
+{
+    static std::mutex mutex;
+    static std::set<std::string> said;
+    const std::lock_guard lock(mutex);
+    if (said.insert(line).second)
+        std::fprintf(stderr, "tapisto: %s\n", line.c_str());
 }
 
 std::string baseName(const std::string& path)
@@ -265,13 +405,10 @@ bool plainPath(const std::string& p)
     });
 }
 
-// A fresh name (see freshName) of plain characters only, under `dir`: the
-// picture's own file name where it is plain, else "wallpaper" with its
-// suffix.
-std::optional<std::string> plainFreshName(const ImageFile& file, const std::string& abs, const std::string& dir)
+// A file name of plain characters for the picture at `abs`: its own where
+// it is plain, else "wallpaper" with its suffix.
+std::string plainFileName(const std::string& abs)
 {
-    if (!plainPath(dir + "/XXXXXX/wallpaper"))
-        return std::nullopt;
     std::string name = baseName(abs);
     if (!plainPath("/" + name)) {
         const auto dot = name.rfind('.');
@@ -280,7 +417,30 @@ std::optional<std::string> plainFreshName(const ImageFile& file, const std::stri
             suffix.clear();
         name = "wallpaper" + suffix;
     }
-    return freshName(file, abs, dir, name);
+    return name;
+}
+
+bool utf8Path(const std::string& path) { return utf8Text(path).has_value(); }
+
+std::string joined(const std::vector<std::string>& dirs)
+{
+    std::string out;
+    for (const std::string& d : dirs)
+        out += (out.empty() ? "" : ", ") + d;
+    return out.empty() ? "none known" : out;
+}
+
+// `sub` in the state folder, then in the runtime folder: where the state
+// folder cannot be used (a link, another user's, a file, no room, a name
+// the desktop cannot take) a private folder for this session still can.
+std::vector<std::string> stateThenRuntime(const DesktopBackendOptions& options, const std::string& sub)
+{
+    std::vector<std::string> dirs;
+    for (const std::string& base : {options.stateDir, options.runtimeDir}) {
+        if (!base.empty() && std::find(dirs.begin(), dirs.end(), base + "/" + sub) == dirs.end())
+            dirs.push_back(base + "/" + sub);
+    }
+    return dirs;
 }
 
 // What every back end does first: the whole call kept within the timeout,
@@ -330,23 +490,22 @@ public:
     {
         if (!utf8Text(abs))
             return false;  // a GSettings string is UTF-8 by definition
-        const std::string dir = options_.stateDir.empty() ? std::string() : options_.stateDir + "/gsettings";
-        std::optional<std::string> kept = dir.empty() ? std::nullopt : freshName(file, abs, dir, baseName(abs));
-        if (kept && !utf8Text(*kept)) {
-            dropFreshName(*kept);
-            kept.reset();
-        }
-        // No room for a name of our own (a full disk, no home): the picture's
-        // own name still shows it, as long as it stays where it is.
-        const QString text = *utf8Text(kept.value_or(abs));
+        const std::vector<std::string> dirs =
+            options_.stateDir.empty() ? std::vector<std::string>() : std::vector{options_.stateDir + "/gsettings"};
+        // No room for a name of our own (a full disk, no home, a state
+        // folder that is a link): the picture's own name still shows it, as
+        // long as it stays where it is.
+        const std::optional<FreshName> kept = freshName(file, abs, dirs, baseName(abs), utf8Path);
+        const QString text = *utf8Text(kept ? kept->path : abs);
         const std::string value = asUri_ ? fileUri(text) : text.toStdString();
-        if (!setGSettingsKeys(schema_, keys_, value, deadline.remaining())) {
+        std::string reason;
+        if (!setGSettingsKeys(schema_, keys_, value, deadline.remaining(), &reason)) {
             if (kept)
                 dropFreshName(*kept);
+            reportOnce("cannot set the wallpaper through GSettings: " + reason);
             return false;
         }
-        if (!dir.empty())
-            pruneFreshNames(dir, kept.value_or(std::string()));
+        pruneFreshNames(dirs, kept);
         return true;
     }
 
@@ -388,11 +547,11 @@ public:
             return false;
         // Plasma does nothing when told the path it already shows, so each
         // call hands it a name it has not seen.
-        const std::string dir = options_.stateDir + "/plasma";
-        const auto fresh = freshName(file, abs, dir, baseName(abs));
+        const auto dirs = stateThenRuntime(options_, "plasma");
+        const auto fresh = freshName(file, abs, dirs, baseName(abs), utf8Path);
         if (!fresh)
             return false;
-        const std::string uri = fileUri(*utf8Text(*fresh));
+        const std::string uri = fileUri(*utf8Text(fresh->path));
         const std::string script =
             "var u = " + jsString(QString::fromStdString(uri)) +
             "; var ds = desktops(); for (var i = 0; i < ds.length; ++i) { var d = ds[i];"
@@ -405,7 +564,7 @@ public:
             dropFreshName(*fresh);
             return false;
         }
-        pruneFreshNames(dir, *fresh);
+        pruneFreshNames(dirs, fresh);
         return true;
     }
 
@@ -575,20 +734,13 @@ private:
     bool viaSway(const std::string& sock, const std::string& abs, const ImageFile& file, const Deadline& deadline)
     {
         std::string target = abs;
-        std::optional<std::string> fresh;
-        const std::string dir = swayDir();
+        std::optional<FreshName> fresh;
+        const auto dirs = stateThenRuntime(options_, "sway");
         if (!plainPath(abs)) {
-            if (dir.empty())
-                return false;
-            const std::string ext = abs.substr(abs.rfind('/') + 1);
-            const auto dot = ext.rfind('.');
-            std::string suffix = dot == std::string::npos ? "" : ext.substr(dot);
-            if (!plainPath("/wallpaper" + suffix))
-                suffix.clear();
-            fresh = freshName(file, abs, dir, "wallpaper" + suffix);
+            fresh = freshName(file, abs, dirs, plainFileName(abs), plainPath);
             if (!fresh)
                 return false;
-            target = *fresh;
+            target = fresh->path;
         }
         if (!swayCommand(sock, "output * bg " + target + " fill", deadline)) {
             if (fresh)
@@ -597,18 +749,8 @@ private:
         }
         // sway draws it now; a swaybg of ours would cover it.
         endOurSwaybg();
-        if (!dir.empty())
-            pruneFreshNames(dir, fresh.value_or(std::string()));
+        pruneFreshNames(dirs, fresh);
         return true;
-    }
-
-    std::string swayDir() const
-    {
-        for (const std::string& base : {options_.stateDir, options_.runtimeDir}) {
-            if (!base.empty() && plainPath(base + "/sway/XXXXXX/wallpaper"))
-                return base + "/sway";
-        }
-        return {};
     }
 
     bool viaSwaybg(const std::string& abs, const Deadline& deadline)
@@ -747,8 +889,6 @@ public:
 
     bool show(const std::string& abs, const ImageFile& file, const Deadline& deadline) override
     {
-        if (options_.stateDir.empty())
-            return false;
         // A pcmanfm-qt that is only a file manager draws no desktop: the root
         // window is what shows then.
         const auto drawing = callSession(kService, kPath, "org.freedesktop.DBus.Properties", "Get",
@@ -757,17 +897,22 @@ public:
             !qdbus_cast<QDBusVariant>(drawing->arguments().constFirst()).variant().toBool())
             return false;
         const QString mode = modeToSend(deadline);
-        const std::string dir = options_.stateDir + "/lxqt";
-        const auto fresh = plainFreshName(file, abs, dir);
-        if (!fresh)
+        // D-Bus carries any UTF-8 folder; the file's own name is kept plain
+        // for pcmanfm-qt's settings file.
+        const auto dirs = stateThenRuntime(options_, "lxqt");
+        const auto fresh = freshName(file, abs, dirs, plainFileName(abs), utf8Path);
+        if (!fresh) {
+            reportOnce("cannot hand the wallpaper to pcmanfm-qt: no folder of the user's own to keep it in (" +
+                       joined(dirs) + ")");
             return false;
+        }
         const auto reply = callSession(kService, kPath, kInterface, "setWallpaper",
-                                       {QString::fromStdString(*fresh), mode}, deadline);
+                                       {QString::fromUtf8(fresh->path.c_str()), mode}, deadline);
         if (!reply || reply->type() != QDBusMessage::ReplyMessage) {
             dropFreshName(*fresh);
             return false;
         }
-        pruneFreshNames(dir, *fresh);
+        pruneFreshNames(dirs, fresh);
         return true;
     }
 
@@ -822,17 +967,21 @@ public:
     {
         // Without a running pcmanfm the command would become one itself, with
         // no desktop, and stay.
-        if (options_.stateDir.empty() || !instanceListening())
+        if (!instanceListening())
             return false;
-        const std::string dir = options_.stateDir + "/lxde";
-        const auto fresh = plainFreshName(file, abs, dir);
-        if (!fresh)
+        // Its command line is forwarded by lines: plain names only.
+        const auto dirs = stateThenRuntime(options_, "lxde");
+        const auto fresh = freshName(file, abs, dirs, plainFileName(abs), plainPath);
+        if (!fresh) {
+            reportOnce("cannot hand the wallpaper to pcmanfm: no folder of the user's own with a plain name to "
+                       "keep it in (" + joined(dirs) + ")");
             return false;
-        if (!runBounded({"pcmanfm", "--profile", "LXDE", "--set-wallpaper=" + *fresh}, deadline)) {
+        }
+        if (!runBounded({"pcmanfm", "--profile", "LXDE", "--set-wallpaper=" + fresh->path}, deadline)) {
             dropFreshName(*fresh);
             return false;
         }
-        pruneFreshNames(dir, *fresh);
+        pruneFreshNames(dirs, fresh);
         return true;
     }
 

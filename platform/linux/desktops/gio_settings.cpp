@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include <dlfcn.h>
@@ -44,19 +45,26 @@ struct Gio {
 #undef TAPISTO_GIO_POINTER
 
     bool loaded = false;
+    std::string failure;  // why it is not loaded
 
     Gio()
     {
         void* lib = ::dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!lib)
+        if (!lib) {
+            const char* why = ::dlerror();
+            failure = std::string("GIO cannot be loaded: ") + (why ? why : "libgio-2.0.so.0");
             return;
-        bool all = true;
+        }
+        std::string missing;
 #define TAPISTO_GIO_LOOKUP(name)                                                                              \
     name = reinterpret_cast<decltype(&::name)>(::dlsym(lib, #name));                                          \
-    all = all && name != nullptr;
+    if (!name && missing.empty())                                                                             \
+        missing = #name;
         TAPISTO_GIO_FUNCTIONS(TAPISTO_GIO_LOOKUP)
 #undef TAPISTO_GIO_LOOKUP
-        loaded = all;  // the library stays: GIO cannot be unloaded
+        loaded = missing.empty();  // the library stays: GIO cannot be unloaded
+        if (!loaded)
+            failure = "GIO has no " + missing;
     }
 };
 
@@ -75,46 +83,55 @@ bool holdsString(const Gio& g, GSettingsSchema* schema, const char* key)
     return ok;
 }
 
-bool setKeys(const std::string& schemaId, const std::vector<GSettingsKey>& keys, const std::string& value)
+// Sets the keys; the empty text when the store has them, else why not.
+std::string setKeys(const std::string& schemaId, const std::vector<GSettingsKey>& keys, const std::string& value)
 {
     const Gio& g = gio();
     if (!g.loaded)
-        return false;
-    // GIO falls back to memory when no store is installed: nothing would
-    // reach the desktop.
+        return g.failure;
+    // GIO falls back to memory when no store is installed (or
+    // GSETTINGS_BACKEND asks for it): nothing would reach the desktop.
     GSettingsBackend* backend = g.g_settings_backend_get_default();
     const bool memory = !backend || std::strcmp(g.g_type_name_from_instance(reinterpret_cast<GTypeInstance*>(backend)),
                                                 "GMemorySettingsBackend") == 0;
     if (backend)
         g.g_object_unref(backend);
     if (memory)
-        return false;
+        return "the settings are kept in memory only (no dconf, or GSETTINGS_BACKEND=memory)";
 
     GSettingsSchemaSource* source = g.g_settings_schema_source_get_default();
-    if (!source)
-        return false;
-    GSettingsSchema* schema = g.g_settings_schema_source_lookup(source, schemaId.c_str(), TRUE);
+    GSettingsSchema* schema = source ? g.g_settings_schema_source_lookup(source, schemaId.c_str(), TRUE) : nullptr;
     if (!schema)
-        return false;
+        return "the schema " + schemaId + " is not installed (or its compiled schemas cannot be read)";
     std::vector<const char*> present;
-    bool usable = true;
+    std::string unusable;
     for (const GSettingsKey& key : keys) {
-        if (g.g_settings_schema_has_key(schema, key.name) && holdsString(g, schema, key.name))
+        const bool has = g.g_settings_schema_has_key(schema, key.name);
+        if (has && holdsString(g, schema, key.name))
             present.push_back(key.name);
-        else if (key.required)
-            usable = false;  // optional ones (picture-uri-dark came with GNOME 42) are skipped
+        else if (key.required && unusable.empty())  // optional ones (picture-uri-dark came with GNOME 42) are skipped
+            unusable = has ? std::string("the key ") + key.name + " of " + schemaId + " does not hold a string"
+                           : std::string("the schema ") + schemaId + " has no key " + key.name;
     }
     const bool hasFit = g.g_settings_schema_has_key(schema, "picture-options") &&
                         holdsString(g, schema, "picture-options");
-    GSettings* settings = usable ? g.g_settings_new_full(schema, nullptr, nullptr) : nullptr;
+    GSettings* settings = unusable.empty() ? g.g_settings_new_full(schema, nullptr, nullptr) : nullptr;
     g.g_settings_schema_unref(schema);
+    if (!unusable.empty())
+        return unusable;
     if (!settings)
-        return false;
+        return "GIO made no settings object for " + schemaId;
 
-    bool ok = true;
-    for (const char* key : present)
-        ok = ok && g.g_settings_is_writable(settings, key) && g.g_settings_set_string(settings, key, value.c_str());
-    if (ok && hasFit) {
+    std::string failure;
+    for (const char* key : present) {
+        if (!g.g_settings_is_writable(settings, key))
+            failure = std::string("the key ") + key + " cannot be written (locked down)";
+        else if (!g.g_settings_set_string(settings, key, value.c_str()))
+            failure = std::string("the store refused the key ") + key;
+        if (!failure.empty())
+            break;
+    }
+    if (failure.empty() && hasFit) {
         // The user's choice of fit stays; 'none' would hide the picture, so
         // it covers the screen as on the other back ends.
         gchar* fit = g.g_settings_get_string(settings, "picture-options");
@@ -122,10 +139,24 @@ bool setKeys(const std::string& schemaId, const std::vector<GSettingsKey>& keys,
             g.g_settings_set_string(settings, "picture-options", "zoom");
         g.g_free(fit);
     }
-    g.g_object_unref(settings);
-    if (ok)
+    if (failure.empty()) {
+        // dconf queues a write it cannot send (no reachable bus) and takes
+        // it back once that fails: only what reads back after the flush was
+        // kept.
         g.g_settings_sync();
-    return ok;
+        for (const char* key : present) {
+            gchar* now = g.g_settings_get_string(settings, key);
+            const bool kept = now && value == now;
+            g.g_free(now);
+            if (!kept) {
+                // dconf has said why in a warning of its own.
+                failure = "the settings store did not keep the change (no reachable session bus?)";
+                break;
+            }
+        }
+    }
+    g.g_object_unref(settings);
+    return failure;
 }
 
 }  // namespace
@@ -159,7 +190,7 @@ void prepareGSettings(const std::string& schemaId)
 }
 
 bool setGSettingsKeys(const std::string& schema, const std::vector<GSettingsKey>& keys, const std::string& value,
-                      std::chrono::milliseconds timeout)
+                      std::chrono::milliseconds timeout, std::string* reason)
 {
     // On a thread of its own: GIO's flush has no time limit, and a store that
     // does not answer must not hold the window. A thread left waiting ends
@@ -168,28 +199,33 @@ bool setGSettingsKeys(const std::string& schema, const std::vector<GSettingsKey>
         std::mutex mutex;
         std::condition_variable done;
         bool finished = false;
-        bool ok = false;
+        std::string failure;
     };
     auto outcome = std::make_shared<Outcome>();
+    std::string failure;
     try {
         std::thread worker([outcome, schema, keys, value] {
-            const bool ok = setKeys(schema, keys, value);
+            std::string failure = setKeys(schema, keys, value);
             const std::lock_guard lock(outcome->mutex);
             outcome->finished = true;
-            outcome->ok = ok;
+            outcome->failure = std::move(failure);
             outcome->done.notify_all();
         });
         std::unique_lock lock(outcome->mutex);
         const bool finished = outcome->done.wait_for(lock, timeout, [&] { return outcome->finished; });
+        failure = finished ? outcome->failure
+                           : "the settings store did not answer within " + std::to_string(timeout.count()) + " ms";
         lock.unlock();
         if (finished)
             worker.join();
         else
             worker.detach();
-        return finished && outcome->ok;
-    } catch (const std::system_error&) {
-        return false;
+    } catch (const std::system_error& e) {
+        failure = std::string("no thread to set them on: ") + e.what();
     }
+    if (reason)
+        *reason = failure;
+    return failure.empty();
 }
 
 }  // namespace tapisto

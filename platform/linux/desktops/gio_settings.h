@@ -18,10 +18,11 @@ struct GSettingsKey {
 // picture). Every key is looked up first: a missing schema or required key,
 // a key that does not hold a string, GIO not being installed or no store
 // that keeps the change (GIO's memory back end) make it false with nothing
-// written. Returns once the store has the change (flushed), or false after
-// `timeout`.
+// written. Returns once the store has the change (flushed and read back:
+// dconf takes back a write it could not send), or false after `timeout`;
+// `reason`, where given, says why it is false in a few words.
 bool setGSettingsKeys(const std::string& schema, const std::vector<GSettingsKey>& keys, const std::string& value,
-                      std::chrono::milliseconds timeout);
+                      std::chrono::milliseconds timeout, std::string* reason = nullptr);
 
 // Loads GIO, its schemas, its store and `schema` on a thread of its own, so
 // that the first change finds them ready instead of loading them on the

@@ -419,6 +419,38 @@ private:
     std::vector<std::string> commands_;
 };
 
+// Files of the user's that a state folder of the program's may be made to
+// point at (a symbolic link) or hold: a note, a photo in a folder, and a
+// folder shaped like one the program makes (six letters, one file).
+class UsersFiles {
+public:
+    explicit UsersFiles(std::string dir) : dir_(std::move(dir))
+    {
+        fs::create_directories(dir_ + "/sub");
+        fs::create_directories(dir_ + "/abc123");
+        for (const std::string& f : files())
+            std::ofstream(dir_ + "/" + f) << "the user's " << f;
+    }
+    static std::vector<std::string> files() { return {"notes.txt", "sub/photo.jpg", "abc123/photo.jpg"}; }
+    // Every file still there with what it held, and nothing added.
+    ::testing::AssertionResult intact() const
+    {
+        for (const std::string& f : files()) {
+            if (readAll(dir_ + "/" + f) != "the user's " + f)
+                return ::testing::AssertionFailure() << dir_ << "/" << f << " is gone or changed";
+        }
+        std::error_code ec;
+        const auto count = std::distance(fs::directory_iterator(dir_, ec), fs::directory_iterator());
+        if (ec || count != 3)
+            return ::testing::AssertionFailure() << dir_ << " holds " << count << " entries, not 3";
+        return ::testing::AssertionSuccess();
+    }
+    const std::string& dir() const { return dir_; }
+
+private:
+    std::string dir_;
+};
+
 inline std::string uriOf(const std::string& absolutePath)
 {
     return QUrl::fromLocalFile(QString::fromStdString(absolutePath)).toEncoded().toStdString();

@@ -207,6 +207,55 @@ TEST_P(GSettingsBackends, TheUsersFitStaysUnlessItHidesThePicture)
     }
 }
 
+// A state folder that is a link (to a folder of the user's) or another
+// user's is not used, and nothing in it or behind it is removed: the keys
+// name the picture itself. In a folder of its own only the program's names
+// are tidied away.
+TEST_P(GSettingsBackends, OnlyItsOwnNamesInItsOwnFolderAreTidiedAway)
+{
+    writeBytes(dir_ / "a.bmp", smallBmp());
+    const std::string state = dir_ / "state/gsettings";
+    fs::create_directories(dir_ / "state");
+    {
+        SCOPED_TRACE("a link to the user's folder");
+        const UsersFiles victim(dir_ / "victim");
+        fs::create_directory_symlink(victim.dir(), state);
+        ASSERT_TRUE(backend()->setWallpaper(dir_ / "a.bmp"));
+        EXPECT_EQ(shownFile(), dir_ / "a.bmp");
+        EXPECT_TRUE(victim.intact());
+        fs::remove(state);
+    }
+    if (::geteuid() == 0) {
+        SCOPED_TRACE("another user's folder");
+        const UsersFiles others(state);
+        ASSERT_EQ(::chown(state.c_str(), 65534, 65534), 0);
+        ASSERT_TRUE(backend()->setWallpaper(dir_ / "a.bmp"));
+        EXPECT_EQ(shownFile(), dir_ / "a.bmp");
+        EXPECT_TRUE(others.intact());
+        fs::remove_all(state);
+    }
+    {
+        SCOPED_TRACE("its own folder, where the user put things");
+        const UsersFiles users(state);
+        ::chmod(users.dir().c_str(), 0700);
+        const std::string linked = dir_ / "linked";
+        const UsersFiles behind(linked);
+        fs::create_directory_symlink(linked, state + "/Xyz789");  // shaped like one of ours
+        const auto b = backend();
+        ASSERT_TRUE(b->setWallpaper(dir_ / "a.bmp"));
+        const std::string first = shownFile();
+        ASSERT_TRUE(b->setWallpaper(dir_ / "a.bmp"));
+        EXPECT_FALSE(fs::exists(first)) << "its own earlier name stays";
+        EXPECT_EQ(fs::path(shownFile()).parent_path().parent_path(), state);
+        EXPECT_TRUE(behind.intact());
+        EXPECT_TRUE(fs::is_symlink(state + "/Xyz789"));
+        // Its files, and nothing of ours but the name shown.
+        for (const std::string& f : UsersFiles::files())
+            EXPECT_TRUE(fs::exists(state + "/" + f)) << f;
+        EXPECT_EQ(keptNames().size(), 5u);
+    }
+}
+
 // An older or other desktop: the schema or a key we need is missing or holds
 // something else. Nothing is written, nothing aborts, and a key that only
 // newer desktops have is skipped.
@@ -221,16 +270,23 @@ TEST(GSettingsLookup, AMissingSchemaOrKeyIsNotThisBackEnd)
         const char* schema;
         std::vector<GSettingsKey> keys;
         bool ok;
+        std::string reason;  // what the one line says
     };
     const Case cases[] = {
-        {"org.example.no.such.schema", {{"picture-uri", true}}, false},
-        {schema, {{"picture-uri", true}, {"no-such-key", true}}, false},
-        {schema, {{"picture-uri", true}, {"picture-opacity", true}}, false},  // an integer, not a text
-        {schema, {{"picture-uri", true}, {"picture-uri-of-a-later-desktop", false}}, true},
+        {"org.example.no.such.schema", {{"picture-uri", true}}, false,
+         "the schema org.example.no.such.schema is not installed"},
+        {schema, {{"picture-uri", true}, {"no-such-key", true}}, false,
+         "the schema org.gnome.desktop.background has no key no-such-key"},
+        {schema, {{"picture-uri", true}, {"picture-opacity", true}}, false,  // an integer, not a text
+         "the key picture-opacity of org.gnome.desktop.background does not hold a string"},
+        {schema, {{"picture-uri", true}, {"picture-uri-of-a-later-desktop", false}}, true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.schema) + " " + c.keys.back().name);
-        EXPECT_EQ(setGSettingsKeys(c.schema, c.keys, "file:///after.bmp", bound), c.ok);
+        std::string reason = "not set";
+        EXPECT_EQ(setGSettingsKeys(c.schema, c.keys, "file:///after.bmp", bound, &reason), c.ok);
+        EXPECT_EQ(reason.substr(0, c.reason.size()), c.reason);
+        EXPECT_EQ(reason.empty(), c.ok) << reason;
         EXPECT_EQ(parseGVariantString(get(schema, "picture-uri")), c.ok ? "file:///after.bmp" : "file:///before.bmp");
     }
 }

@@ -9,6 +9,8 @@
 
 #include <QSettings>
 
+#include <functional>
+
 namespace tapisto {
 namespace {
 
@@ -100,6 +102,76 @@ TEST_F(RealLxde, AnyFileNameShows)
     ASSERT_TRUE(backend(DesktopKind::Lxde)->setWallpaper(picture));
     EXPECT_TRUE(eventually([&] { return areaIs(kClear, qRgb(32, 192, 64)); })) << centre();
     EXPECT_TRUE(eventually([&] { return fs::path(kept()).filename() == "wallpaper.bmp"; })) << kept();
+}
+
+// A state folder that cannot be used (a link to a folder of the user's, a
+// file, another user's, a name no command line carries) is left as it is,
+// and nothing behind it is touched: a private folder in the runtime folder
+// takes the picture instead, and the desktop shows it.
+TEST_F(RealLxde, AStateFolderThatCannotBeUsedIsLeftAndTheRuntimeFolderServes)
+{
+    startDesktop();
+    const std::string picture = dir_ / "picture.bmp";
+    const UsersFiles victim(dir_ / "victim");
+    struct Case {
+        const char* what;
+        std::string stateDir;
+        std::function<bool()> prepare;  // false: not possible here
+    };
+    const std::string lxde = dir_ / "state/lxde";
+    fs::create_directories(dir_ / "state");
+    const Case cases[] = {
+        {"a link to the user's folder", dir_ / "state",
+         [&] { fs::create_directory_symlink(victim.dir(), lxde); return true; }},
+        {"a file", dir_ / "state", [&] { std::ofstream(lxde) << "the user's"; return true; }},
+        {"another user's folder", dir_ / "state",
+         [&] { fs::create_directory(lxde); return ::geteuid() == 0 && ::chown(lxde.c_str(), 65534, 65534) == 0; }},
+        {"a name with a space", dir_ / "my state", [] { return true; }},
+    };
+    const QRgb colours[] = {qRgb(32, 192, 64), qRgb(200, 40, 90)};
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code ec;
+        fs::remove_all(lxde, ec);
+        if (!c.prepare())
+            continue;
+        const QRgb colour = colours[i++ % 2];
+        writeBytes(picture, smallBmp(colour));
+        DesktopBackendOptions options;
+        options.stateDir = c.stateDir;
+        options.runtimeDir = dir_ / "runtime";
+        ASSERT_TRUE(makeDesktopBackend(DesktopKind::Lxde, options)->setWallpaper(picture));
+        EXPECT_TRUE(eventually([&] { return areaIs(kClear, colour); })) << centre() << "\n" << logs();
+        EXPECT_TRUE(eventually([&] {
+            return fs::path(kept()).parent_path().parent_path() == dir_ / "runtime/lxde" && sameFile(kept(), picture);
+        })) << kept();
+        EXPECT_TRUE(victim.intact());
+        if (fs::is_regular_file(lxde)) {
+            EXPECT_EQ(readAll(lxde), "the user's");
+        }
+        EXPECT_FALSE(fs::exists(dir_ / "my state/lxde"));
+    }
+}
+
+// Where neither folder can take it, the change says so in one line and
+// leaves the desktop as it was.
+TEST_F(RealLxde, WhereNoFolderCanTakeItOneLineSaysSo)
+{
+    startDesktop();
+    const std::string picture = dir_ / "picture.bmp";
+    writeBytes(picture, smallBmp());
+    DesktopBackendOptions options;
+    options.stateDir = dir_ / "state";
+    options.runtimeDir = dir_ / "run time";
+    fs::create_directories(options.stateDir);
+    std::ofstream(options.stateDir + "/lxde") << "a file";
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(makeDesktopBackend(DesktopKind::Lxde, options)->setWallpaper(picture));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.rfind("tapisto: cannot hand the wallpaper to pcmanfm: ", 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_TRUE(areaIs(kClear, qRgb(0, 0, 0))) << centre();
 }
 
 // Without pcmanfm's desktop nothing is run (a pcmanfm started to forward it

@@ -84,6 +84,58 @@ TEST_F(RealLxqt, AnyFileNameShows)
     EXPECT_EQ(fs::path(kept.toStdString()).filename(), "wallpaper.bmp");
 }
 
+// Over D-Bus any UTF-8 folder reaches it: a state folder with a space in
+// its name serves. One that is a link (to a folder of the user's) or a file
+// is left as it is, nothing behind it is touched, and a private folder in
+// the runtime folder serves instead. Where none can, one line says so.
+TEST_F(RealLxqt, AnyUtf8FolderServesAndOneThatCannotIsLeft)
+{
+    startDesktop();
+    const std::string picture = dir_ / "picture.bmp";
+    const UsersFiles victim(dir_ / "victim");
+    const std::string spaced = dir_ / "my state \xe5\xa3\x81\xe7\xb4\x99";  // 壁紙
+    fs::create_directories(dir_ / "state");
+    fs::create_directory_symlink(victim.dir(), dir_ / "state/lxqt");
+    fs::create_directories(dir_ / "filed");
+    std::ofstream(dir_ / "filed/lxqt") << "the user's";
+    struct Case {
+        std::string stateDir, runtimeDir, keptIn;
+    };
+    const Case cases[] = {
+        {spaced, dir_ / "runtime", spaced + "/lxqt"},
+        {dir_ / "state", dir_ / "runtime", dir_ / "runtime/lxqt"},
+        {dir_ / "filed", dir_ / "runtime", dir_ / "runtime/lxqt"},
+    };
+    const QRgb colours[] = {qRgb(32, 192, 64), qRgb(200, 40, 90), qRgb(20, 30, 200)};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.stateDir);
+        writeBytes(picture, smallBmp(colours[i]));
+        DesktopBackendOptions options;
+        options.stateDir = c.stateDir;
+        options.runtimeDir = c.runtimeDir;
+        ASSERT_TRUE(makeDesktopBackend(DesktopKind::Lxqt, options)->setWallpaper(picture));
+        EXPECT_TRUE(eventually([&] { return areaIs(QRect(0, 0, 320, 240), colours[i]); })) << centre() << logs();
+        const std::string kept = QSettings(QString::fromStdString(settingsFile()), QSettings::IniFormat)
+                                     .value("Desktop/Wallpaper")
+                                     .toString()
+                                     .toStdString();
+        EXPECT_EQ(fs::path(kept).parent_path().parent_path(), fs::path(c.keptIn));
+        EXPECT_TRUE(sameFile(kept, picture));
+        EXPECT_TRUE(victim.intact());
+        EXPECT_EQ(readAll(dir_ / "filed/lxqt"), "the user's");
+    }
+
+    DesktopBackendOptions none;
+    none.stateDir = dir_ / "filed";
+    none.runtimeDir = dir_ / "filed";
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(makeDesktopBackend(DesktopKind::Lxqt, none)->setWallpaper(picture));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.rfind("tapisto: cannot hand the wallpaper to pcmanfm-qt: ", 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
 // Without pcmanfm-qt's desktop nothing is sent: the root window is what shows.
 TEST_F(RealLxqt, WithoutItsDesktopItTakesNothing)
 {
