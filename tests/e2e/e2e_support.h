@@ -131,6 +131,10 @@ public:
         env.insert("FAKETIME_NO_CACHE", "1");
         env.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");
         env.insert("TZ", tz);
+        // A sanitizer build's runtime must come first among the libraries
+        // unless told that the preload before it is meant.
+        const QString asan = qEnvironmentVariable("ASAN_OPTIONS");
+        env.insert("ASAN_OPTIONS", (asan.isEmpty() ? "" : asan + ":") + "verify_asan_link_order=0");
         return env;
     }
 

@@ -56,7 +56,8 @@ protected:
             window = clients.empty() ? 0 : clients.front();
             const auto pixmap = x.rootPixmap("_XROOTPMAP_ID");
             return window && pixmap && pixmap != before && !captionTime().isEmpty();
-        })) << "no window or no first wallpaper";
+        })) << "no window or no first wallpaper; the program said: "
+            << QString::fromLocal8Bit(app.process.readAllStandardError()).toStdString();
     }
 
     // The caption's time of day, "AM 03:00:01" whatever the locale's separator.
