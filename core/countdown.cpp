@@ -7,15 +7,15 @@
 #include "core/main_window.h"
 #include "core/module1.h"
 #include "core/wallpaper_table.h"
-#include "platform/clock.h"
+#include "platform/elapsed_clock.h"
 
 namespace tapisto {
 
 namespace {
 
-constexpr double kSecondsPerDay = 86400;
-
-int32_t clockSeconds(Platform& p) { return roundToInt32(p.clock.secondsSinceMidnight()); }
+// An interval is elapsed time: the local time of day jumps at daylight
+// saving and when the clock is set, and stops during a suspend.
+int32_t elapsedSeconds(Platform& p) { return roundToInt32(p.elapsed.secondsElapsed()); }
 
 uint32_t bandColour(int32_t percent)
 {
@@ -40,7 +40,7 @@ void StartCountdown(Module1& m, Platform& p, MainWindow& window)
     CountdownState& c = m.countdown;
     c.CountdownSpan = roundToInt32(double(countdownIntervalSeconds(m)));
     c.ShownPercent = 100;
-    c.CountdownStart = clockSeconds(p);
+    c.CountdownStart = elapsedSeconds(p);
     window.setSSPanel1FillPercent(100);
     window.setSSPanel1FillColor(kGaugeBlue);
     window.setTimer1Enabled(true);
@@ -52,11 +52,7 @@ void CountdownTick(Module1& m, Platform& p, MainWindow& window)
         return;
     CountdownState& c = m.countdown;
 
-    // The first reading only decides whether midnight has passed; a negative
-    // elapsed time means the clock has wrapped since the countdown began.
-    const int32_t elapsed = roundToInt32(double(p.clock.secondsSinceMidnight()) - c.CountdownStart);
-    const float now = p.clock.secondsSinceMidnight();
-    c.CountdownNow = elapsed < 0 ? roundToInt32(double(now) + kSecondsPerDay) : roundToInt32(now);
+    c.CountdownNow = elapsedSeconds(p);
     const int64_t passed = int64_t(c.CountdownNow) - c.CountdownStart;
 
     // The difference and the factor 100 as integers, the division in double.
@@ -72,10 +68,13 @@ void CountdownTick(Module1& m, Platform& p, MainWindow& window)
     }
 
     if (passed > countdownIntervalSeconds(m)) {
-        const int16_t index = PickRandomIndex(m, p);
-        m.wallpapers.CurrentIndex = index;
-        ApplyWallpaper(m, p, index);
-        c.CountdownStart = clockSeconds(p);  // read after the desktop has changed
+        // None left: the desktop stays, and the countdown goes on all the same.
+        const int16_t index = PickExistingIndex(m, p);
+        if (index >= 0) {
+            m.wallpapers.CurrentIndex = index;
+            ApplyWallpaper(m, p, index);
+        }
+        c.CountdownStart = elapsedSeconds(p);  // read after the desktop has changed
         c.ShownPercent = 100;
         window.setSSPanel1FillPercent(100);
         window.setSSPanel1FillColor(kGaugeBlue);
@@ -84,7 +83,7 @@ void CountdownTick(Module1& m, Platform& p, MainWindow& window)
 
 void RestartCountdown(Module1& m, Platform& p, MainWindow& window)
 {
-    m.countdown.CountdownStart = clockSeconds(p);
+    m.countdown.CountdownStart = elapsedSeconds(p);
     window.setSSPanel1FillColor(kGaugeBlue);
     window.setSSPanel1FillPercent(100);
     m.countdown.ShownPercent = 100;
@@ -93,7 +92,7 @@ void RestartCountdown(Module1& m, Platform& p, MainWindow& window)
 void ForceNearExpiry(Module1& m, Platform& p, MainWindow& window)
 {
     m.countdown.CountdownStart =
-        roundToInt32(double(p.clock.secondsSinceMidnight()) - double(countdownIntervalSeconds(m)));
+        roundToInt32(p.elapsed.secondsElapsed() - double(countdownIntervalSeconds(m)));
     window.setSSPanel1FillColor(kGaugeRed);
     window.setSSPanel1FillPercent(5);
 }

@@ -13,6 +13,8 @@ namespace tapisto {
 
 class SettingsStore;
 class Clock;
+class ElapsedClock;
+class FileProbe;
 class RandomSource;
 class MsgBox;
 class ProgramEnd;
@@ -37,6 +39,8 @@ struct Platform {
     SystemInfo& systemInfo;
     Cursor& cursor;
     EventLoop& events;
+    ElapsedClock& elapsed;  // the countdown's time; `clock` is the caption's
+    FileProbe& files;
 };
 
 // The program's shared state, one instance for the whole run. Every value

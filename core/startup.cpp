@@ -98,8 +98,11 @@ void Form_Load(Module1& m, Platform& p, MainWindow& window)
     window.setLabel7Visible(false);                           // 11
     window.setLabel7Rect(window.SSPanel1Rect());
     setUpMode(m, p, window);                                  // 12
-    m.wallpapers.CurrentIndex = PickRandomIndex(m, p);        // 13
-    ApplyWallpaper(m, p, m.wallpapers.CurrentIndex);
+    const int16_t index = PickExistingIndex(m, p);           // 13
+    if (index >= 0) {
+        m.wallpapers.CurrentIndex = index;
+        ApplyWallpaper(m, p, index);
+    }
 }
 
 void ConfirmExit(Module1& m, Platform& p, MainWindow& window)

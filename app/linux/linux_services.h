@@ -3,6 +3,7 @@
 
 #include "core/module1.h"
 #include "platform/linux/desktops/linux_desktop.h"
+#include "platform/linux/listing/linux_file_probe.h"
 #include "platform/linux/store/ini_file_store.h"
 #include "platform/linux/system/linux_program_folder.h"
 #include "platform/linux/system/linux_system_info.h"
@@ -40,8 +41,10 @@ struct LinuxServices {
     LinuxSystemInfo systemInfo;
     X11Cursor cursor;
     QtEventLoop events;
-    Platform platform{store,  clock,   random,     messageBox, end,   programFolder,
-                      screen, desktop, systemInfo, cursor,     events};
+    BootClock elapsed;
+    LinuxFileProbe files;
+    Platform platform{store,  clock,   random,     messageBox, end,     programFolder,
+                      screen, desktop, systemInfo, cursor,     events,  elapsed, files};
 };
 
 }  // namespace tapisto

@@ -7,6 +7,7 @@
 #include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_cursor.h"
 #include "platform/win32/win32_desktop.h"
+#include "platform/win32/win32_file_probe.h"
 #include "platform/win32/win32_event_loop.h"
 #include "platform/win32/win32_message_box.h"
 #include "platform/win32/win32_process_end.h"
@@ -35,8 +36,10 @@ struct Win32Services {
     Win32SystemInfo systemInfo;
     Win32Cursor cursor;
     Win32EventLoop events;
-    Platform platform{store,  clock,   random,     messageBox, end,   programFolder,
-                      screen, desktop, systemInfo, cursor,     events};
+    Win32ElapsedClock elapsed;
+    Win32FileProbe files;
+    Platform platform{store,  clock,   random,     messageBox, end,     programFolder,
+                      screen, desktop, systemInfo, cursor,     events,  elapsed, files};
 };
 
 }  // namespace tapisto

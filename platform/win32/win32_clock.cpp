@@ -29,4 +29,6 @@ LocalDateTime Win32Clock::now()
     return out;
 }
 
+double Win32ElapsedClock::secondsElapsed() { return double(GetTickCount64()) / 1000.0; }
+
 }  // namespace tapisto

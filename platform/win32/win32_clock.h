@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "platform/elapsed_clock.h"
 
 namespace tapisto {
 
@@ -10,6 +11,13 @@ class Win32Clock : public Clock {
 public:
     float secondsSinceMidnight() override;
     LocalDateTime now() override;
+};
+
+// GetTickCount64: milliseconds since the start of Windows, sleep and
+// hibernation included.
+class Win32ElapsedClock : public ElapsedClock {
+public:
+    double secondsElapsed() override;
 };
 
 }  // namespace tapisto

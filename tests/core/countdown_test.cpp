@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -27,8 +28,8 @@ struct CountdownWorld {
         m.wallpapers.WallpaperTable[2] = "c.bmp";
     }
 
-    // Seconds on a clock that wraps at midnight, starting `start` seconds in.
-    void setClock(double absolute) { fp.clock.seconds = float(std::fmod(absolute, 86400.0)); }
+    // The elapsed-time clock; the wall clock only moves when a test moves it.
+    void setClock(double elapsed) { fp.elapsed.seconds = elapsed; }
 
     void start(double at)
     {
@@ -118,26 +119,77 @@ TEST_F(CountdownFixture, OneMinuteSequence)
     EXPECT_EQ(fp.desktop.calls.size(), 1u);
 }
 
-TEST_F(CountdownFixture, CrossingMidnight)
+// The wall clock jumps at daylight saving and when it is set, by hand or by
+// NTP; the interval is elapsed time and goes on as if nothing had happened.
+TEST_F(CountdownFixture, WallClockJumpsNeitherBringTheChangeForwardNorPutItOff)
 {
-    m.settings.IntervalTime = 20;
-    start(86000.2);
-    tick(86400 + 400);  // 00:06:40
-    EXPECT_EQ(m.countdown.CountdownNow, 86800);
-    EXPECT_TRUE(fp.desktop.calls.empty());
-    tick(86400 + 800.2);
-    EXPECT_TRUE(fp.desktop.calls.empty());
-    tick(86400 + 801.2);  // 00:13:21: passed 1201
-    EXPECT_EQ(fp.desktop.calls.size(), 1u);
-    EXPECT_EQ(m.countdown.CountdownStart, 801);
+    const struct {
+        const char* what;
+        float before, after;  // seconds since local midnight
+    } jumps[] = {
+        {"spring forward 01:59:59 to 03:00:00", 7199, 10800},
+        {"autumn back 02:59:59 to 02:00:00", 10799, 7200},
+        {"NTP's correction of 30 s back", 40000, 39970},
+        {"set a day and five minutes on", 40000, 40300},
+        {"midnight", 86399, 0},
+    };
+    for (const auto& j : jumps) {
+        CountdownWorld f;
+        f.fp.clock.seconds = j.before;
+        f.start(5000.3);
+        std::vector<int> changes;
+        for (int passed = 1; passed <= 1300; ++passed) {
+            if (passed == 38)
+                f.fp.clock.seconds = j.after;
+            const size_t before = f.fp.desktop.calls.size();
+            f.tick(5000.3 + passed);
+            if (f.fp.desktop.calls.size() != before)
+                changes.push_back(passed);
+        }
+        EXPECT_EQ(changes, (std::vector<int>{601, 1202})) << j.what;
+    }
 }
 
-TEST_F(CountdownFixture, ForceNearExpiryJustAfterMidnight)
+// Ticks stop during a suspend; the elapsed clock does not. The first tick
+// after it finds the interval long over: one change and a fresh interval,
+// however many intervals the suspend held.
+TEST_F(CountdownFixture, ASuspendGivesOneChangeAtResumeAndAFreshInterval)
+{
+    const struct {
+        double asleep;  // seconds, from 100 s into the countdown
+        bool changes;
+    } cases[] = {
+        {86700, true},  // the next morning: a day and five minutes
+        {3 * 600, true},
+        {502, true},    // passed 602 at resume
+        {500, false},   // passed 600: not yet over
+    };
+    for (const auto& c : cases) {
+        CountdownWorld f;
+        f.start(1000.3);
+        f.tick(1100.3);
+        const double resume = 1100.3 + c.asleep;
+        f.tick(resume);
+        EXPECT_EQ(f.fp.desktop.calls.size(), c.changes ? 1u : 0u) << c.asleep;
+        if (!c.changes)
+            continue;
+        EXPECT_EQ(f.window.fill, 100) << c.asleep;
+        EXPECT_EQ(f.window.color, kGaugeBlue) << c.asleep;
+        EXPECT_EQ(f.m.countdown.CountdownStart, std::lround(resume)) << c.asleep;
+        for (int k = 1; k <= 600; ++k)
+            f.tick(resume + k);
+        EXPECT_EQ(f.fp.desktop.calls.size(), 1u) << c.asleep << ": a burst after the resume";
+        f.tick(resume + 601);
+        EXPECT_EQ(f.fp.desktop.calls.size(), 2u) << c.asleep;
+    }
+}
+
+TEST_F(CountdownFixture, ForceNearExpiryEarlierThanAnIntervalAfterTheClocksOrigin)
 {
     start(200.3);
     tick(250.3);
     const int shown = m.countdown.ShownPercent;
-    setClock(300.0);  // 00:05:00
+    setClock(300.0);  // five minutes after the system started
     ForceNearExpiry(m, fp.platform, window);
     EXPECT_EQ(m.countdown.CountdownStart, -300);
     EXPECT_EQ(window.fill, 5);
@@ -147,14 +199,6 @@ TEST_F(CountdownFixture, ForceNearExpiryJustAfterMidnight)
     EXPECT_TRUE(fp.desktop.calls.empty());
     EXPECT_EQ(window.fill, 0);
     tick(301.4);
-    EXPECT_EQ(fp.desktop.calls.size(), 1u);
-}
-
-TEST_F(CountdownFixture, AClockSetBackCountsAsMidnightAndChangesAtOnce)
-{
-    start(50000.3);
-    tick(50010.3);
-    tick(40000.3);
     EXPECT_EQ(fp.desktop.calls.size(), 1u);
 }
 
@@ -236,4 +280,33 @@ TEST_F(CountdownFixture, DaysOfTicksGiveExactlyTheChangesTheIntervalGives)
     ASSERT_EQ(changes.size(), size_t(ticks / 601));
     for (size_t i = 0; i < changes.size(); ++i)
         EXPECT_EQ(changes[i], int(601 * (i + 1))) << i;
+}
+
+// Files deleted under the running program: a timed change takes one that is
+// left; with none left it says so once and the countdown goes on.
+TEST_F(CountdownFixture, ATimedChangeTakesAFileThatIsLeftAndSaysOnceWhenNoneIs)
+{
+    m.wallpapers.CurrentIndex = 1;
+    fp.files.gone = {"/w/a.bmp", "/w/c.bmp"};
+    fp.random.draws = {0.0f, 0.9f};  // a.bmp, gone: the second draw is among b.bmp alone
+    start(10.3);
+    tick(10.3 + 601);
+    ASSERT_EQ(fp.desktop.calls.size(), 1u);
+    EXPECT_EQ(fp.desktop.calls[0].path, "/w/b.bmp");
+    EXPECT_EQ(m.wallpapers.CurrentIndex, 1);
+
+    fp.files.gone.insert("/w/b.bmp");
+    ::testing::internal::CaptureStderr();
+    double at = 10.3 + 601;
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        at += 601;
+        tick(at);
+        EXPECT_EQ(window.fill, 100) << cycle;
+        EXPECT_EQ(m.countdown.CountdownStart, std::lround(at)) << cycle;
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(fp.desktop.calls.size(), 1u);
+    EXPECT_EQ(m.wallpapers.CurrentIndex, 1) << "the entry last shown";
+    EXPECT_NE(said.find("/w"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include <algorithm>
+#include <deque>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -18,7 +20,7 @@ std::vector<std::string> names(int n)
     return v;
 }
 
-struct TableFixture : ::testing::Test {
+struct TableWorld {
     FakePlatform fp;
     FakeFileList list;
     Module1 m;
@@ -30,6 +32,8 @@ struct TableFixture : ::testing::Test {
         LoadWallpaperTable(m, list);
     }
 };
+
+struct TableFixture : TableWorld, ::testing::Test {};
 
 }  // namespace
 
@@ -120,4 +124,72 @@ TEST_F(TableFixture, ApplyGuardsOnlyAnEmptyTableAndANegativeIndex)
     ApplyWallpaper(m, fp.platform, 3);
     ASSERT_EQ(fp.desktop.calls.size(), 1u);
     EXPECT_EQ(fp.desktop.calls[0].path, "/w/");
+}
+
+// The folder as it is now, not as it was listed: a second draw among the
+// files that are left, none when no file is, and a file added since is not
+// taken until the table is filled again.
+TEST_F(TableFixture, PickExistingDrawsAgainAmongTheFilesLeft)
+{
+    const struct {
+        std::set<std::string> gone;
+        std::deque<float> draws;
+        int expected;
+        int drawsTaken;
+    } cases[] = {
+        {{}, {0.5f}, 2, 1},
+        {{"/w/p3.bmp"}, {0.5f}, 2, 1},                             // the one drawn is there
+        {{"/w/p2.bmp"}, {0.5f, 0.0f}, 0, 2},
+        {{"/w/p2.bmp"}, {0.5f, 0.99999994f}, 4, 2},
+        {{"/w/p0.bmp", "/w/p1.bmp", "/w/p2.bmp", "/w/p4.bmp"}, {0.5f, 0.7f}, 3, 2},
+        {{"/w/p0.bmp", "/w/p1.bmp", "/w/p2.bmp", "/w/p3.bmp", "/w/p4.bmp"}, {0.5f, 0.7f}, -1, 1},
+    };
+    for (const auto& c : cases) {
+        TableWorld w;
+        w.fp.files.gone = c.gone;
+        w.m.settings.PathName = "/w";
+        w.fill(names(5));
+        w.list.folders["/w"] = names(9);  // four files added since the listing
+        w.list.setPath("/w");
+        w.fp.random.draws = c.draws;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(PickExistingIndex(w.m, w.fp.platform), c.expected) << c.gone.size() << " gone";
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(int(c.draws.size() - w.fp.random.draws.size()), c.drawsTaken) << c.gone.size() << " gone";
+    }
+}
+
+TEST_F(TableFixture, NoFileLeftIsSaidOnceUntilTheTableIsFilledAgain)
+{
+    m.settings.PathName = "/gone";
+    list.folders["/gone"] = {"a.bmp", "b.bmp"};
+    list.setPath("/gone");
+    LoadWallpaperTable(m, list);
+    fp.files.gone = {"/gone/a.bmp", "/gone/b.bmp"};
+    const auto said = [&](int picks) {
+        ::testing::internal::CaptureStderr();
+        for (int i = 0; i < picks; ++i)
+            EXPECT_EQ(PickExistingIndex(m, fp.platform), -1);
+        return ::testing::internal::GetCapturedStderr();
+    };
+    const std::string first = said(4);
+    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 1) << first;
+    EXPECT_EQ(first.rfind("tapisto: ", 0), 0u) << first;
+    EXPECT_NE(first.find("/gone"), std::string::npos) << first;
+
+    LoadWallpaperTable(m, list);  // the folder chosen again: said again if still so
+    EXPECT_EQ(said(2), first);
+
+    fp.files.gone.erase("/gone/b.bmp");  // back, then gone again
+    fp.random.draws = {0.9f};
+    EXPECT_EQ(PickExistingIndex(m, fp.platform), 1);
+    fp.files.gone.insert("/gone/b.bmp");
+    EXPECT_EQ(said(1), first);
+
+    // An empty table is no folder that has gone: 0 as before, and nothing said.
+    m.wallpapers.WallpaperCount = 0;
+    EXPECT_EQ(said(0), "");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(PickExistingIndex(m, fp.platform), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// Test doubles of the platform services: a clock you set, a random source you
-// script, message boxes with scripted answers, a desktop that records calls,
+// Test doubles of the platform services: a wall clock and an elapsed-time
+// clock you set, files that are there or not, a random source you script, message boxes with scripted answers, a desktop that records calls,
 // an in-memory store, and an end that unwinds instead of exiting.
 
 #include <deque>
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "platform/cursor.h"
 #include "platform/event_loop.h"
 #include "platform/desktop.h"
+#include "platform/elapsed_clock.h"
+#include "platform/file_probe.h"
 #include "platform/file_list.h"
 #include "platform/message_box.h"
 #include "platform/numbered_error.h"
@@ -97,6 +100,26 @@ public:
     LocalDateTime now() override { return dateTime; }
     float seconds = 36000.3f;
     LocalDateTime dateTime{1998, 8, 1, 15, 4, 5, 6};
+};
+
+// The countdown's clock, apart from the wall clock: a test moves one without
+// the other, as a suspend or a clock set by hand does.
+class FakeElapsedClock : public ElapsedClock {
+public:
+    double secondsElapsed() override { return seconds; }
+    double seconds = 36000.3;
+};
+
+// Every path is a file unless the test has taken it away.
+class FakeFileProbe : public FileProbe {
+public:
+    bool isFile(const std::string& path) override
+    {
+        ++probes;
+        return gone.count(path) == 0;
+    }
+    std::set<std::string> gone;
+    int probes = 0;
 };
 
 class ScriptedRandom : public RandomSource {
@@ -299,8 +322,10 @@ struct FakePlatform {
     FakeSystemInfo systemInfo;
     ScriptedCursor cursor;
     ScriptedEventLoop events;
-    Platform platform{store,   clock,   random,     messageBox, end,   programFolder,
-                      screen,  desktop, systemInfo, cursor,     events};
+    FakeElapsedClock elapsed;
+    FakeFileProbe files;
+    Platform platform{store,   clock,   random,     messageBox, end,    programFolder,
+                      screen,  desktop, systemInfo, cursor,     events, elapsed, files};
 };
 
 }  // namespace tapisto::testing

@@ -12,6 +12,9 @@
 
 #include <QImage>
 #include <QProcess>
+#include <QSaveFile>
+#include <QDateTime>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -80,13 +83,15 @@ public:
         env.insert("XDG_CONFIG_HOME", config.path());
         env.insert("XDG_RUNTIME_DIR", runtime.path());
         env.insert("QT_QPA_PLATFORM", "xcb");
+        for (const QString& key : extraEnvironment.keys())
+            env.insert(key, extraEnvironment.value(key));
         return env;
     }
 
     bool start()
     {
         process.setProcessEnvironment(environment());
-        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.setProcessChannelMode(channels);
         process.start(TAPISTO_EXE, {});
         return process.waitForStarted(5000);
     }
@@ -104,6 +109,61 @@ public:
     QTemporaryDir config;
     QTemporaryDir runtime;  // the lock and socket of the one running program
     QProcess process;
+    QProcessEnvironment extraEnvironment;  // added to environment()
+    QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels;
+};
+
+// The program's wall clock, faked by libfaketime through a timestamp file
+// that is read afresh at every reading, so the test can set it while the
+// program runs. The monotonic and boot clocks stay real.
+class FakedWallClock {
+public:
+    static constexpr const char* kLibrary = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+
+    static bool available() { return QFile::exists(kLibrary); }
+
+    // What the program needs to run on this clock, in the time zone `tz`.
+    QProcessEnvironment environment(const QString& tz) const
+    {
+        QProcessEnvironment env;
+        env.insert("LD_PRELOAD", kLibrary);
+        env.insert("FAKETIME_TIMESTAMP_FILE", file());
+        env.insert("FAKETIME_NO_CACHE", "1");
+        env.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");
+        env.insert("TZ", tz);
+        // A sanitizer build's runtime must come first among the libraries
+        // unless told that the preload before it is meant.
+        const QString asan = qEnvironmentVariable("ASAN_OPTIONS");
+        env.insert("ASAN_OPTIONS", (asan.isEmpty() ? "" : asan + ":") + "verify_asan_link_order=0");
+        return env;
+    }
+
+    // From now on the clock reads `utc` and runs on from there.
+    void set(const QDateTime& utc)
+    {
+        offsetMs_ = QDateTime::currentDateTimeUtc().msecsTo(utc);
+        write();
+    }
+    // Moves the running clock by `seconds`, as a correction does.
+    void shift(double seconds)
+    {
+        offsetMs_ += qint64(seconds * 1000);
+        write();
+    }
+
+private:
+    QString file() const { return dir_.filePath("faketime"); }
+    // Through a rename: a reading of a half-written file would be a jump.
+    void write()
+    {
+        QSaveFile f(file());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write((QString(offsetMs_ < 0 ? "-" : "+") + QString::number(qAbs(offsetMs_) / 1000.0, 'f', 3) + "\n")
+                    .toUtf8());
+        ASSERT_TRUE(f.commit());
+    }
+    QTemporaryDir dir_;
+    qint64 offsetMs_ = 0;
 };
 
 }  // namespace tapisto::testing

@@ -38,7 +38,7 @@ Loaded load()
     FakePlatform fake;
     IniFileStore store(folder());
     Platform p{store,         fake.clock,  fake.random,     fake.messageBox, fake.end, fake.programFolder,
-               fake.screen, fake.desktop, fake.systemInfo, fake.cursor,     fake.events};
+               fake.screen, fake.desktop, fake.systemInfo, fake.cursor,     fake.events, fake.elapsed, fake.files};
     Module1 m;
     FakeMainWindow window(fake.log);
     LoadSettings(m, p, window);
@@ -50,7 +50,7 @@ void save(const Loaded& l)
     FakePlatform fake;
     IniFileStore store(folder());
     Platform p{store,         fake.clock,  fake.random,     fake.messageBox, fake.end, fake.programFolder,
-               fake.screen, fake.desktop, fake.systemInfo, fake.cursor,     fake.events};
+               fake.screen, fake.desktop, fake.systemInfo, fake.cursor,     fake.events, fake.elapsed, fake.files};
     Module1 m;
     m.settings = l.settings;
     FakeMainWindow window(fake.log);

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "platform/linux/listing/linux_file_probe.h"
 #include "platform/linux/system/linux_program_folder.h"
 #include "platform/linux/system/process_end.h"
 #include "platform/qt/qt_screen_metrics.h"
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 
 // No QCoreApplication here unless a test makes one for itself.
@@ -48,6 +50,41 @@ TEST(SystemClock, NowIsTheLocalDateAndTime)
     EXPECT_GE(got, before.addMSecs(-before.time().msec()));
     EXPECT_LE(got, after);
     EXPECT_EQ(t.dayOfWeek, got.date().dayOfWeek());
+}
+
+// The boot clock, which a suspend moves on, not the monotonic one.
+TEST(BootClock, ReadsTheClockThatCountsASuspend)
+{
+    const auto boot = [] {
+        timespec t{};
+        clock_gettime(CLOCK_BOOTTIME, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    };
+    BootClock clock;
+    const double before = boot();
+    const double s = clock.secondsElapsed();
+    const double after = boot();
+    EXPECT_GE(s, before);
+    EXPECT_LE(s, after);
+}
+
+TEST(LinuxFileProbe, FilesAndLinksToThemOnly)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("tapisto-probe-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "folder.bmp");
+    std::ofstream(root / "壁紙 $(x).bmp") << "x";
+    fs::create_symlink(root / "壁紙 $(x).bmp", root / "link.bmp");
+    fs::create_symlink(root / "gone.bmp", root / "dangling.bmp");
+    const std::pair<const char*, bool> cases[] = {
+        {"壁紙 $(x).bmp", true}, {"link.bmp", true},     {"folder.bmp", false},
+        {"gone.bmp", false},       {"dangling.bmp", false}, {"", false},
+    };
+    LinuxFileProbe probe;
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(probe.isFile((root / name).string()), expected) << name;
+    fs::remove_all(root);
 }
 
 TEST(SystemRandom, BitsMapBelowOne)

@@ -3,6 +3,7 @@
 #include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_cursor.h"
 #include "platform/win32/win32_desktop.h"
+#include "platform/win32/win32_file_probe.h"
 #include "platform/win32/win32_program_folder.h"
 #include "platform/win32/win32_screen_metrics.h"
 #include "platform/win32/win32_single_instance.h"
@@ -420,6 +421,28 @@ TEST(Win32Clock, TheClockIsTheLocalTime)
                     + after.wMilliseconds / 1000.0f;
     EXPECT_GE(s, b - 0.01f);
     EXPECT_LE(s, a + 0.01f);
+}
+
+TEST(Win32ElapsedClock, ReadsTheTickCountThatCountsASuspend)
+{
+    Win32ElapsedClock clock;
+    const ULONGLONG before = GetTickCount64();
+    const double s = clock.secondsElapsed();
+    const ULONGLONG after = GetTickCount64();
+    EXPECT_GE(s, double(before) / 1000.0);
+    EXPECT_LE(s, double(after) / 1000.0);
+}
+
+TEST(Win32FileProbe, FilesByTheirWideNamesAndNotFolders)
+{
+    test::TempFolder dir;
+    ASSERT_TRUE(test::TempFolder::writeFile(dir / "壁紙.bmp"));
+    ASSERT_TRUE(test::TempFolder::makeFolder(dir / "folder.bmp"));
+    Win32FileProbe probe;
+    EXPECT_TRUE(probe.isFile(dir / "壁紙.bmp"));
+    EXPECT_TRUE(probe.isFile(dir.path() + "/壁紙.bmp"));  // the program's own separator
+    EXPECT_FALSE(probe.isFile(dir / "folder.bmp"));
+    EXPECT_FALSE(probe.isFile(dir / "gone.bmp"));
 }
 
 TEST(Win32Cursor, GivesTheCursorsScreenPosition)

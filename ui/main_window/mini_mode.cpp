@@ -71,8 +71,8 @@ void Form1::Label7_MouseDown(int Button, int Shift)
 {
     if (Button == 2 && Shift == 1) {
         // An immediate change: CurrentIndex and the countdown are left alone.
-        const int16_t index = PickRandomIndex(m_, p_);
-        ApplyWallpaper(m_, p_, index);
+        const int16_t index = PickExistingIndex(m_, p_);
+        ApplyWallpaper(m_, p_, index);  // -1, none left, does nothing
     } else if (Button == 1 && m_.settings.IconFlag == 1) {
         startDrag();
     }

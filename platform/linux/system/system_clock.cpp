@@ -3,6 +3,8 @@
 
 #include <QDateTime>
 
+#include <time.h>
+
 namespace tapisto {
 
 float SystemClock::secondsSinceMidnight()
@@ -25,6 +27,13 @@ LocalDateTime SystemClock::now()
     out.second = h.second();
     out.dayOfWeek = d.dayOfWeek();
     return out;
+}
+
+double BootClock::secondsElapsed()
+{
+    timespec t{};
+    clock_gettime(CLOCK_BOOTTIME, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 }  // namespace tapisto

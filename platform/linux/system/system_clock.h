@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "platform/elapsed_clock.h"
 
 namespace tapisto {
 
@@ -10,6 +11,13 @@ class SystemClock : public Clock {
 public:
     float secondsSinceMidnight() override;
     LocalDateTime now() override;
+};
+
+// CLOCK_BOOTTIME: it goes on through a suspend, which CLOCK_MONOTONIC (and
+// with it std::chrono::steady_clock and QElapsedTimer) leaves out.
+class BootClock : public ElapsedClock {
+public:
+    double secondsElapsed() override;
 };
 
 }  // namespace tapisto

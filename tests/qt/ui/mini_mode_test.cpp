@@ -88,7 +88,7 @@ TEST(MiniModeHandlers, PressesDoWhatTheirButtonAndModifiersSay)
         const std::string what = "control " + std::to_string(int(c.control)) + " button " +
                                  std::to_string(c.button) + " shift " + std::to_string(c.shift) +
                                  (c.mini ? " mini" : "");
-        w.fp.clock.seconds = 40000.4f;
+        w.fp.elapsed.seconds = 40000.4;
         w.m.countdown.CountdownStart = 39000;
         w.m.wallpapers.CurrentIndex = 1;
         w.fp.events.onYield = [&](int) { w.form->SSPanel1_MouseUp(); };
@@ -195,7 +195,7 @@ TEST(MiniModeHandlers, OnlyTheLeftButtonDoubleClicks)
         EXPECT_EQ(w.m.settings.IconFlag, 1) << "button " << int(button);
     }
     // The second press of a right double-click restarts the countdown too.
-    w.fp.clock.seconds = 100;
+    w.fp.elapsed.seconds = 100;
     w.m.countdown.CountdownStart = 0;
     const QPointF at(10, 5);
     QMouseEvent second(QEvent::MouseButtonDblClick, at, gauge->mapToGlobal(at), Qt::RightButton, Qt::RightButton,

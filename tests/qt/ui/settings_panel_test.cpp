@@ -170,7 +170,7 @@ TEST_F(SettingsPanel, OkAppliesModeCheckBoxAndDisplayInOrder)
     EXPECT_EQ(m.SettingsOpen, 0);
 
     // Back to timed mode: the countdown starts afresh from the new interval.
-    fp.clock.seconds = 5000.2f;
+    fp.elapsed.seconds = 5000.2;
     form->findChild<QRadioButton*>("Option1_1")->setChecked(true);
     form->findChild<QCheckBox*>("Check1")->setCheckState(Qt::Checked);
     ok(folder("one"), "2");
