@@ -19,6 +19,7 @@
 #                           [-p PROGRAM] [-b BUILD] [-c CPUS]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib.sh"
 build=$here/../build
 program=
 idle=120
@@ -42,15 +43,8 @@ program=$(realpath "${program:-$build/app/tapisto}")
 args=($bus -i "$idle" -b "$build" -p "$program")
 [ -n "$alone" ] && args+=(-n "$runs")
 
-if [ "${TAPISTO_BENCH_INNER:-}" != 1 ]; then
-  export TAPISTO_BENCH_INNER=1
-  pin=()
-  [ -n "$cpus" ] && pin=(taskset -c "$cpus")
-  exec "${pin[@]}" "$here/../tests/run_with_xvfb.sh" --wm --screen 1920x1080x24 "$0" "${args[@]}"
-fi
-if [ -n "$bus" ] && [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
-  exec dbus-run-session -- "$0" "${args[@]}"
-fi
+bench_move_to_xvfb -c "$cpus" --wm --screen 1920x1080x24 -- "${args[@]}"
+[ -z "$bus" ] || bench_move_to_bus "${args[@]}"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -65,7 +59,6 @@ printf '[Tapisto]\nPathName=%s\nMode_Flag=1\nIntervalTime=10\n' "$work/pics" >"$
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 hwm() { awk '/VmHWM/ { print $2 }' "/proc/$1/status"; }
 rss() { awk '/VmRSS/ { print $2 }' "/proc/$1/status"; }
-median() { sort -n | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 

@@ -9,12 +9,13 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib.sh"
 exe=$here/../build/app/tapisto
 seconds=5
 step_ms=16
 
-if [ "${1:-}" = --inner ]; then
-  exe=$2 seconds=$3 step_ms=$4
+if bench_inner; then
+  exe=$1 seconds=$2 step_ms=$3
   work=$(mktemp -d)
   pid=
   trap '[ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$work"' EXIT
@@ -158,4 +159,4 @@ for tool in Xvfb openbox xdotool xprop awk sort python3; do
 done
 [ -x "$exe" ] || { echo "drag_bench: build tapisto first ($exe)" >&2; exit 1; }
 exe=$(cd "$(dirname "$exe")" && pwd)/$(basename "$exe")
-exec "$here/../tests/run_with_xvfb.sh" --wm "$0" --inner "$exe" "$seconds" "$step_ms"
+bench_move_to_xvfb --wm -- "$exe" "$seconds" "$step_ms"

@@ -12,6 +12,7 @@
 # Usage: bench/start_phases.sh [-s] [-n RUNS] [-p PROGRAM] [-b BUILD] [-c CPUS]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib.sh"
 build=$here/../build
 program=
 runs=11
@@ -31,15 +32,8 @@ build=$(cd "$build" && pwd)
 program=$(realpath "${program:-$build/app/tapisto}")
 args=($bus -n "$runs" -b "$build" -p "$program")
 
-if [ "${TAPISTO_BENCH_INNER:-}" != 1 ]; then
-  export TAPISTO_BENCH_INNER=1
-  pin=()
-  [ -n "$cpus" ] && pin=(taskset -c "$cpus")
-  exec "${pin[@]}" "$here/../tests/run_with_xvfb.sh" --wm --screen 1920x1080x24 "$0" "${args[@]}"
-fi
-if [ -n "$bus" ] && [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
-  exec dbus-run-session -- "$0" "${args[@]}"
-fi
+bench_move_to_xvfb -c "$cpus" --wm --screen 1920x1080x24 -- "${args[@]}"
+[ -z "$bus" ] || bench_move_to_bus "${args[@]}"
 
 work=$(mktemp -d)
 group=tapisto_phases_$$
@@ -108,7 +102,6 @@ for r in $(seq "$runs"); do
   "$build/bench/first_wallpaper" feh --no-fehbg --bg-fill "$work/pics/one.bmp" >/dev/null
 done
 
-median() { sort -n | awk '{ a[NR] = $1 } END { if (NR) print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
 echo "program: $program ($(objcopy -O binary -j .tapisto.build "$program" /dev/stdout 2>/dev/null | tr -d '\0'))"
 echo "cores: $(nproc) ($(taskset -pc $$ | sed 's/.*: //')) of $(nproc --all); load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "session bus: $([ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] && echo private || echo none)"

@@ -12,11 +12,9 @@
 # Usage: bench/start_profile.sh [OUT_DIR]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib.sh"
 build=$here/../build
-if [ "${TAPISTO_BENCH_INNER:-}" != 1 ]; then
-  export TAPISTO_BENCH_INNER=1
-  exec "$here/../tests/run_with_xvfb.sh" --wm --screen 1920x1080x24 "$0" "$@"
-fi
+bench_move_to_xvfb --wm --screen 1920x1080x24 -- "$@"
 out=${1:-$(mktemp -d)}
 mkdir -p "$out"
 work=$(mktemp -d)

@@ -10,12 +10,12 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib.sh"
 runs=15
 ours=$here/../build/bench/set_wallpaper_once
 
-if [ "${1:-}" = --inner ]; then
+if bench_inner; then
   # On the Xvfb: interleave the three tools so drift hits all alike.
-  shift
   runs=$1 ours=$2 file=$3
   measure() {  # prints wall milliseconds of one run of "$@"
     local start=$EPOCHREALTIME
@@ -62,8 +62,6 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
 printf '%-10s %10s %10s %10s %12s %10s %14s\n' screen "ours ms" "feh ms" "hsetroot ms" "ours/feh" "ours KiB" "image+pixmap"
 for size in "${sizes[@]}"; do
   width=${size%x*} height=${size#*x}
@@ -71,7 +69,7 @@ for size in "${sizes[@]}"; do
   # A gradient with noise: no run-length or palette shortcut helps anyone.
   convert -size "$size" gradient:'#204080-#e0c040' -attenuate 0.3 +noise Uniform -type TrueColor "BMP3:$file"
   log=$work/$size.log
-  "$here/../tests/run_with_xvfb.sh" --screen "${size}x24" "$0" --inner "$runs" "$ours" "$file" >"$log"
+  bench_on_xvfb --screen "${size}x24" -- "$runs" "$ours" "$file" >"$log"
 
   ours_ms=$(awk '$1 == "ours" { print $2 }' "$log" | median)
   feh_ms=$(awk '$1 == "feh" { print $2 }' "$log" | median)

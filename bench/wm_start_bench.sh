@@ -6,6 +6,7 @@
 # Usage: bench/wm_start_bench.sh [-n RUNS]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib.sh"
 build=$here/../build
 runs=11
 while getopts n: opt; do
@@ -15,9 +16,9 @@ while getopts n: opt; do
   esac
 done
 
-if [ -z "${TAPISTO_BENCH_WM:-}" ]; then
+if ! bench_inner; then
   for wm in --wm --dwm; do
-    TAPISTO_BENCH_WM=$wm "$here/../tests/run_with_xvfb.sh" $wm "$0" -n "$runs"
+    TAPISTO_BENCH_WM=$wm bench_on_xvfb $wm -- -n "$runs"
   done
   exit 0
 fi
@@ -34,7 +35,7 @@ times=()
 for _ in $(seq "$runs"); do
   times+=("$("$build/bench/first_wallpaper" "$build/app/tapisto")")
 done
-median=$(printf '%s\n' "${times[@]}" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')
+median=$(printf '%s\n' "${times[@]}" | median)
 name=openbox
 [ "$TAPISTO_BENCH_WM" = --dwm ] && name=dwm
 echo "$name: start to first wallpaper, median of $runs: ${median} ms (min $(printf '%s\n' "${times[@]}" | sort -n | head -1), max $(printf '%s\n' "${times[@]}" | sort -n | tail -1))"

@@ -56,7 +56,8 @@ wait_for 20 is_strip || fail "no strip the second time"
 # A drag of the strip by its gauge: the window follows the pointer. (How
 # far it gets is wine's to tell: it knows the pointer from its motion
 # events, and now and then misses the last of a quick burst while the
-# window moves under the pointer. The exact offset is a unit test's.)
+# window moves under the pointer. The exact offset is a unit test's, and
+# drag_e2e.sh's, which drives the drag with posted messages.)
 eval "$(xdotool getwindowgeometry --shell "$window")"
 x0=$X y0=$Y
 xdotool mousemove --window "$window" 20 8 mousedown 1
