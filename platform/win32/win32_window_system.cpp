@@ -75,6 +75,36 @@ void Win32WindowSystem::SetWindowPos(WindowHandle hWnd, int hWndInsertAfter, int
     ::SetWindowPos(hwndOf(hWnd), after, X, Y, cx, cy, uFlags);
 }
 
+std::vector<PixelRect> Win32WindowSystem::monitors()
+{
+    std::vector<PixelRect> found;
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR, HDC, LPRECT r, LPARAM all) -> BOOL {
+            reinterpret_cast<std::vector<PixelRect>*>(all)->push_back(
+                {int(r->left), int(r->top), int(r->right - r->left), int(r->bottom - r->top)});
+            return TRUE;
+        },
+        LPARAM(&found));
+    return found;
+}
+
+PixelRect Win32WindowSystem::reachable(const PixelRect& outer, int leastWidth, int leastHeight)
+{
+    const std::vector<PixelRect> all = monitors();
+    if (all.empty() || showsOnAMonitor(outer, all, leastWidth, leastHeight))
+        return outer;
+    // Windows' own idea of the nearest monitor, and its work area: the task
+    // bar does not cover the window pulled in.
+    const RECT r{outer.x, outer.y, outer.x + outer.width, outer.y + outer.height};
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &info))
+        return pulledOnto(outer, nearestMonitor(outer, all));
+    const RECT& w = info.rcWork;
+    return pulledOnto(outer, {int(w.left), int(w.top), int(w.right - w.left), int(w.bottom - w.top)});
+}
+
 bool Win32WindowSystem::isAbove(WindowHandle window)
 {
     return (GetWindowLongPtrW(hwndOf(window), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;

@@ -23,6 +23,9 @@ public:
     // ::SetWindowPos with HWND_TOPMOST or HWND_NOTOPMOST, as it is.
     void SetWindowPos(WindowHandle hWnd, int hWndInsertAfter, int X, int Y, int cx, int cy,
                       unsigned uFlags) override;
+    std::vector<PixelRect> monitors() override;
+    // The nearest monitor as MonitorFromRect finds it, its work area.
+    PixelRect reachable(const PixelRect& outer, int leastWidth, int leastHeight) override;
     bool isAbove(WindowHandle window) override;
     void clearTitle(WindowHandle window) override;
 };

@@ -193,4 +193,109 @@ TEST_F(StartupEndToEnd, OnAHighDpiScreenTheCompactWindowKeepsItsHeight)
     closeAndWait();
 }
 
+// RandR monitors on the test's one screen, taken away again at the end.
+class Monitors {
+public:
+    Monitors& add(const QString& name, QRect r, const QString& output)
+    {
+        const QString geometry = QString("%1/%2x%3/%4+%5+%6")
+                                     .arg(r.width()).arg(r.width() / 4).arg(r.height()).arg(r.height() / 4)
+                                     .arg(r.x()).arg(r.y());
+        ok_ = ok_ && QProcess::execute("xrandr", {"--setmonitor", name, geometry, output}) == 0;
+        names_.push_back(name);
+        return *this;
+    }
+    bool remove(const QString& name)
+    {
+        names_.removeAll(name);
+        return QProcess::execute("xrandr", {"--delmonitor", name}) == 0;
+    }
+    bool ok() const { return ok_; }
+    ~Monitors()
+    {
+        for (const QString& name : names_)
+            QProcess::execute("xrandr", {"--delmonitor", name});
+    }
+
+private:
+    QStringList names_;
+    bool ok_ = true;
+};
+
+// The Xvfb screen (1280 x 800) as two monitors, the right one lower, with a
+// gap above it that no monitor shows.
+const QRect kLeftMonitor(0, 0, 800, 800), kRightMonitor(800, 200, 480, 600);
+
+// A stored position where too little of the window shows on every monitor
+// (less than 40 x 17 pixels) is pulled the least way onto the nearest one;
+// one the user can reach stays exact.
+TEST_F(StartupEndToEnd, AStoredPositionOutOfReachIsPulledOntoTheNearestMonitor)
+{
+    Monitors monitors;
+    ASSERT_TRUE(monitors.add("left", kLeftMonitor, "screen").add("right", kRightMonitor, "none").ok());
+    struct Case {
+        int posX, posY;
+        bool pulled;
+        int x, y;  // the outer corner when it stays, its x when pulled
+    };
+    const Case cases[] = {
+        {60000, 30000, true, 1280 - 192, 0},    // 4000, 2000: far below and right
+        {18615, 4500, true, 1280 - 192, 300},   // 39 pixels of it on the right monitor
+        {18600, 4500, false, 1240, 300},        // 40 of them
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "PosX=" << c.posX << " PosY=" << c.posY);
+        {
+            QFile ini(iniPath());
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ini.write(QString("[Tapisto]\nPosX=%1\nPosY=%2\nConfFlag=0\nMode_Flag=0\n")
+                          .arg(c.posX).arg(c.posY).toUtf8());
+        }
+        start();
+        uint32_t window = 0;
+        ASSERT_TRUE(waitUntil([&] {
+            const auto clients = x.clientsOf(program.processId());
+            window = clients.empty() ? 0 : clients.front();
+            return window && x.viewable(window) && x.outerRect(window).height() == 63;
+        }));
+        const QRect outer = x.outerRect(window);
+        if (c.pulled) {
+            EXPECT_EQ(outer.x(), c.x);
+            EXPECT_TRUE(kRightMonitor.contains(outer)) << outer.x() << "," << outer.y();
+            if (c.y)
+                EXPECT_EQ(outer.y(), c.y);
+        } else {
+            EXPECT_EQ(outer.topLeft(), QPoint(c.x, c.y));
+        }
+        closeAndWait();
+        // Where it was put is what is kept.
+        QSettings saved(iniPath(), QSettings::IniFormat);
+        EXPECT_EQ(saved.value("Tapisto/PosX").toString(), QString::number(outer.x() * 15));
+        EXPECT_EQ(saved.value("Tapisto/PosY").toString(), QString::number(outer.y() * 15));
+    }
+}
+
+// The monitor under the window goes: the window comes onto the one left.
+TEST_F(StartupEndToEnd, AMonitorRemovedUnderTheWindowLeavesItOnAnother)
+{
+    Monitors monitors;
+    ASSERT_TRUE(monitors.add("left", kLeftMonitor, "screen").add("right", kRightMonitor, "none").ok());
+    {
+        QFile ini(iniPath());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Tapisto]\nPosX=16500\nPosY=6000\nConfFlag=0\nMode_Flag=0\n");  // 1100, 400
+    }
+    start();
+    uint32_t window = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        const auto clients = x.clientsOf(program.processId());
+        window = clients.empty() ? 0 : clients.front();
+        return window && x.outerRect(window) == QRect(1100, 400, 192, 63);
+    }));
+    ASSERT_TRUE(monitors.remove("right"));
+    EXPECT_TRUE(waitUntil([&] { return x.outerRect(window) == QRect(800 - 192, 400, 192, 63); }))
+        << "outer " << x.outerRect(window).x() << "," << x.outerRect(window).y();
+    closeAndWait();
+}
+
 }  // namespace
