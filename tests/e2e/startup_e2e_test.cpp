@@ -159,38 +159,49 @@ TEST_F(StartupEndToEnd, AToolWindowOnTopAtItsStoredCorner)
     closeAndWait();
 }
 
-// A high-DPI screen (Xft.dpi 192, device pixel ratio 2): the frame the
-// window manager reports in device pixels must not be taken off twice, so the
-// window keeps its 940-twip outer height, twice as many device pixels.
+// Screens of 120, 144 and 192 DPI (Xft.dpi): twips become the screen's own
+// pixels once, half to even, as on Windows: the outer corner and the compact
+// window's 940-twip outer height, with the frame the window manager reports
+// in those pixels taken off once.
 TEST_F(StartupEndToEnd, OnAHighDpiScreenTheCompactWindowKeepsItsHeight)
 {
-    QProcess xrdb;
-    xrdb.start("xrdb", {"-merge"});
-    ASSERT_TRUE(xrdb.waitForStarted(5000));
-    xrdb.write("Xft.dpi: 192\n");
-    xrdb.closeWriteChannel();
-    ASSERT_TRUE(xrdb.waitForFinished(5000));
     struct Undo {
         ~Undo() { run("xrdb", {"-remove"}); }
     } undo;
-    {
-        QFile ini(iniPath());
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[Tapisto]\nPosX=1500\nPosY=1200\nConfFlag=0\nMode_Flag=0\n");
+    struct Case {
+        int dpi;
+        QPoint corner;  // PosX 1500, PosY 1200
+        int height;     // 940 twips
+    };
+    const Case cases[] = {{120, {125, 100}, 78}, {144, {150, 120}, 94}, {192, {200, 160}, 125}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dpi << " DPI");
+        QProcess xrdb;
+        xrdb.start("xrdb", {"-merge"});
+        ASSERT_TRUE(xrdb.waitForStarted(5000));
+        xrdb.write(QString("Xft.dpi: %1\n").arg(c.dpi).toUtf8());
+        xrdb.closeWriteChannel();
+        ASSERT_TRUE(xrdb.waitForFinished(5000));
+        {
+            QFile ini(iniPath());
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ini.write("[Tapisto]\nPosX=1500\nPosY=1200\nConfFlag=0\nMode_Flag=0\n");
+        }
+        start();
+        uint32_t window = 0;
+        ASSERT_TRUE(waitUntil([&] {
+            const auto clients = x.clientsOf(program.processId());
+            window = clients.empty() ? 0 : clients.front();
+            return window && x.frameExtents(window) && x.outerRect(window).height() < 200;
+        }));
+        EXPECT_TRUE(waitUntil([&] { return x.outerRect(window).height() == c.height; }))
+            << "outer height " << x.outerRect(window).height() << ", client " << x.clientRect(window).height();
+        EXPECT_EQ(x.outerRect(window).topLeft(), c.corner) << "the stored corner";
+        closeAndWait();
+        QSettings saved(iniPath(), QSettings::IniFormat);
+        EXPECT_EQ(saved.value("Tapisto/PosX").toString(), "1500");
+        EXPECT_EQ(saved.value("Tapisto/PosY").toString(), "1200");
     }
-    start();
-    uint32_t window = 0;
-    ASSERT_TRUE(waitUntil([&] {
-        const auto clients = x.clientsOf(program.processId());
-        window = clients.empty() ? 0 : clients.front();
-        return window && x.frameExtents(window);
-    }));
-    // 940 / 15 * 2 = 125.3 device pixels outside; the client is what the
-    // frame leaves of them.
-    EXPECT_TRUE(waitUntil([&] { return std::abs(x.outerRect(window).height() - 125) <= 1; }))
-        << "outer height " << x.outerRect(window).height() << ", client " << x.clientRect(window).height();
-    EXPECT_EQ(x.outerRect(window).topLeft(), QPoint(200, 160)) << "the stored corner, in device pixels";
-    closeAndWait();
 }
 
 // RandR monitors on the test's one screen, taken away again at the end.
@@ -262,8 +273,9 @@ TEST_F(StartupEndToEnd, AStoredPositionOutOfReachIsPulledOntoTheNearestMonitor)
         if (c.pulled) {
             EXPECT_EQ(outer.x(), c.x);
             EXPECT_TRUE(kRightMonitor.contains(outer)) << outer.x() << "," << outer.y();
-            if (c.y)
+            if (c.y) {
                 EXPECT_EQ(outer.y(), c.y);
+            }
         } else {
             EXPECT_EQ(outer.topLeft(), QPoint(c.x, c.y));
         }
