@@ -197,6 +197,32 @@ TEST_F(StartupEndToEnd, OnAHighDpiScreenTheCompactWindowKeepsItsHeight)
         EXPECT_TRUE(waitUntil([&] { return x.outerRect(window).height() == c.height; }))
             << "outer height " << x.outerRect(window).height() << ", client " << x.clientRect(window).height();
         EXPECT_EQ(x.outerRect(window).topLeft(), c.corner) << "the stored corner";
+        if (c.dpi == 120) {
+            // "設定" opens the panel: 3300 twips outside. "参照" in it opens
+            // the chooser: a client of 4956 x 3804 twips. (12 twips a pixel.)
+            const auto click = [&](uint32_t w, int xTwips, int yTwips) {
+                xdotool({"mousemove", "--window", QString::number(w), QString::number(xTwips / 12),
+                         QString::number(yTwips / 12), "click", "1"});
+            };
+            click(window, 2340 + 240, 36 + 114);
+            EXPECT_TRUE(waitUntil([&] { return x.outerRect(window).height() == 275; }))
+                << "expanded: outer height " << x.outerRect(window).height();
+            click(window, 36 + 2160 + 258, 756 + 216 + 150);
+            QRect chooser;
+            uint32_t chooserWindow = 0;
+            EXPECT_TRUE(waitUntil([&] {
+                for (uint32_t w : x.clientsOf(program.processId()))
+                    if (w != window && x.viewable(w)) {
+                        chooserWindow = w;
+                        chooser = x.clientRect(w);
+                    }
+                return chooser.size() == QSize(413, 317);
+            })) << "chooser's client " << chooser.width() << " x " << chooser.height();
+            if (chooserWindow) {
+                run("wmctrl", {"-i", "-c", QString::number(chooserWindow)});
+                ASSERT_TRUE(waitUntil([&] { return !x.viewable(chooserWindow); }));
+            }
+        }
         closeAndWait();
         QSettings saved(iniPath(), QSettings::IniFormat);
         EXPECT_EQ(saved.value("Tapisto/PosX").toString(), "1500");
