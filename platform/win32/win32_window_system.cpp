@@ -5,9 +5,18 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <utility>
+
 namespace tapisto {
 
 namespace {
+
+std::function<void()>& monitorsChangedHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
 
 HWND hwndOf(WindowHandle window)
 {
@@ -103,6 +112,18 @@ PixelRect Win32WindowSystem::reachable(const PixelRect& outer, int leastWidth, i
         return pulledOnto(outer, nearestMonitor(outer, all));
     const RECT& w = info.rcWork;
     return pulledOnto(outer, {int(w.left), int(w.top), int(w.right - w.left), int(w.bottom - w.top)});
+}
+
+void Win32WindowSystem::onMonitorsChanged(std::function<void()> changed)
+{
+    monitorsChangedHandler() = std::move(changed);
+}
+
+void win32::monitorsChanged()
+{
+    // A copy: the handler may replace itself.
+    if (const std::function<void()> handler = monitorsChangedHandler())
+        handler();
 }
 
 bool Win32WindowSystem::isAbove(WindowHandle window)

@@ -89,6 +89,34 @@ TEST_F(ToolkitTest, CloseFromOutsideRunsTheHandlerAndLeavesTheWindow)
     EXPECT_TRUE(form->visible());
 }
 
+// Windows tells every top-level window of a display change; the window
+// system passes it on. A rectangle out of reach comes wholly onto the work
+// area of the monitor MonitorFromRect finds; one the user can reach stays.
+TEST_F(ToolkitTest, ADisplayChangeIsHeardAndARectangleOutOfReachComesOntoTheMonitor)
+{
+    int changes = 0;
+    windows.onMonitorsChanged([&] { ++changes; });
+    SendMessageW(hwnd(), WM_DISPLAYCHANGE, 32, MAKELPARAM(1024, 768));
+    EXPECT_EQ(changes, 1);
+    windows.onMonitorsChanged({});
+    SendMessageW(hwnd(), WM_DISPLAYCHANGE, 32, MAKELPARAM(1024, 768));
+    EXPECT_EQ(changes, 1);
+
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    const int right = work.right, bottom = work.bottom;
+    const struct {
+        PixelRect outer, reached;
+    } cases[] = {
+        {{4000, 2000, 194, 63}, {right - 194, bottom - 63, 194, 63}},   // far off
+        {{right - 39, 100, 194, 63}, {right - 194, 100, 194, 63}},     // 39 pixels in
+        {{right - 40, 100, 194, 63}, {right - 40, 100, 194, 63}},      // 40 in: stays
+        {{-3000, -3000, 156, 17}, {int(work.left), int(work.top), 156, 17}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(windows.reachable(c.outer, 40, 17), c.reached) << c.outer.x << "," << c.outer.y;
+}
+
 TEST_F(ToolkitTest, MouseEventsCarryButtonAndShiftAndOnlyTheLeftDoubleClickIsOne)
 {
     Label& label = form->addLabel(row("Label4_0", ControlKind::Label, "CPU"), nullptr);
