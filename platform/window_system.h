@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
+#include "platform/on_screen.h"
 #include "platform/pixel_rect.h"
 
 namespace tapisto {
@@ -83,6 +86,24 @@ public:
     // window itself (a Wayland compositor, a manager that refuses moves).
     // False when the program is to move the window itself.
     virtual bool startSystemMove(WindowHandle /*window*/) { return false; }
+
+    // The monitors' rectangles. Empty where the window system does not tell
+    // (no screen positions at all, as on Wayland).
+    virtual std::vector<PixelRect> monitors() { return {}; }
+
+    // Where the outer rectangle `outer` is to go so that the user can reach
+    // it: where it is when at least leastWidth x leastHeight of it shows on
+    // a monitor, else wholly on the monitor nearest to it.
+    virtual PixelRect reachable(const PixelRect& outer, int leastWidth, int leastHeight)
+    {
+        const std::vector<PixelRect> all = monitors();
+        if (all.empty() || showsOnAMonitor(outer, all, leastWidth, leastHeight))
+            return outer;
+        return pulledOnto(outer, nearestMonitor(outer, all));
+    }
+
+    // Calls `changed` after monitors come, go or change their size.
+    virtual void onMonitorsChanged(std::function<void()> /*changed*/) {}
 
     virtual bool isAbove(WindowHandle window) = 0;
     // Leaves the window's title truly empty. A toolkit may put the program's

@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include "app/linux/command_line.h"
+#include "app/linux/device_pixels.h"
 #include "app/linux/display_failure.h"
 #include "app/linux/linux_services.h"
 #include "app/linux/session_bus.h"
@@ -32,10 +33,12 @@ int main(int argc, char** argv)
     // its platform and connects to the display.
     tapisto::FontConfigWarmUp fontConfig;
     tapisto::WaylandSession waylandSession(argc, argv);  // X11 through XWayland where there is one
+    tapisto::X11DevicePixels devicePixels(argc, argv);
     tapisto::DisplayFailure displayFailure;
     QApplication app(argc, argv);
     displayFailure.end();
     waylandSession.platformLoaded();
+    devicePixels.platformLoaded();
     // Qt and its window system plugin have taken their options.
     if (const auto exitCode = tapisto::checkArguments(argc, argv))
         return *exitCode;

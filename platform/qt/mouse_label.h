@@ -21,6 +21,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // One line of text in a box lower than its face's line: on a baseline
+    // that keeps the glyphs whole.
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // The handlers' codes: Button 1 left, 2 right, 4 middle; Shift 1 Shift,

@@ -1,16 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "platform/qt/qt_window.h"
 
+#include <algorithm>
+
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionGroupBox>
+#include <QStylePainter>
 #include <QTimer>
 
 #include "platform/qt/dir_list_box.h"
 #include "platform/qt/drive_list_box.h"
 #include "platform/qt/file_list_box.h"
+#include "platform/qt/fitted_text.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/mouse_label.h"
 #include "platform/qt/picture_box.h"
@@ -65,7 +70,26 @@ protected:
             pending_ = false;
             setTitle(caption_);
         }
-        QGroupBox::paintEvent(event);
+        // The caption has the rows above the frame's first control; a face
+        // whose line is taller than that (the Japanese ones) is put on a
+        // baseline that keeps its glyphs whole.
+        QStyleOptionGroupBox option;
+        initStyleOption(&option);
+        const QRect label = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+        int roomBottom = height();
+        for (const QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isVisibleTo(this))
+                roomBottom = std::min(roomBottom, child->y());
+        const QRectF room(label.left(), 0, label.width(), roomBottom);
+        if (title().isEmpty() || !lineTallerThan(room, font())) {
+            QGroupBox::paintEvent(event);
+            return;
+        }
+        QStylePainter painter(this);
+        option.subControls &= ~QStyle::SC_GroupBoxLabel;
+        painter.drawComplexControl(QStyle::CC_GroupBox, option);
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        drawFittedText(painter, room, Qt::AlignLeft | Qt::AlignVCenter, title(), font());
     }
 
 private:

@@ -11,6 +11,9 @@
 #include <uxtheme.h>
 
 #include <cmath>
+#include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace tapisto::win32 {
@@ -33,6 +36,71 @@ void fill(HDC dc, const RECT& rect, COLORREF colour)
 {
     SetBkColor(dc, colour);
     ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);
+}
+
+// The first and last rows that `text` in `font` inks, drawn from the top
+// of its line: a face's line may be taller than its glyphs (the Japanese
+// faces wine substitutes: half an em more), which says nothing of the ink.
+std::pair<int, int> inkRows(HFONT font, const std::wstring& text)
+{
+    static std::map<std::pair<HFONT, std::wstring>, std::pair<int, int>> known;
+    if (const auto it = known.find({font, text}); it != known.end())
+        return it->second;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
+    // Three lines' room: a linked face's glyphs may reach past the line.
+    const int line = int(tm.tmHeight), width = int(size.cx) + 4, height = 3 * line;
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    std::pair<int, int> rows{0, -1};
+    if (bitmap) {
+        HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+        const RECT all{0, 0, width, height};
+        fill(dc, all, RGB(255, 255, 255));
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, RGB(0, 0, 0));
+        TextOutW(dc, 2, line, text.c_str(), int(text.size()));
+        GdiFlush();
+        const auto* pixels = static_cast<const uint32_t*>(bits);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if ((pixels[y * width + x] & 0xFF) < 0xC0) {  // darker than a faint edge
+                    if (rows.second < 0)
+                        rows.first = y - line;
+                    rows.second = y - line;
+                    break;
+                }
+        SelectObject(dc, oldBitmap);
+        DeleteObject(bitmap);
+    }
+    SelectObject(dc, oldFont);
+    DeleteDC(dc);
+    if (known.size() > 256)
+        known.clear();
+    known[{font, text}] = rows;
+    return rows;
+}
+
+// How far one line of `text` moves down (up when negative) from the top of
+// `client` so that its ink shows whole: the least move, the ink centred
+// where it is taller than the box; none where it shows whole already.
+int inkShift(HFONT font, const std::wstring& text, const RECT& client)
+{
+    if (text.empty() || text.find(L'\n') != std::wstring::npos)
+        return 0;
+    const int height = int(client.bottom - client.top);
+    const auto [first, last] = inkRows(font, text);
+    if (last < first || (first >= 0 && last < height))
+        return 0;
+    if (last - first + 1 > height)
+        return (height - (last - first + 1)) / 2 - first;
+    return last >= height ? height - 1 - last : -first;
 }
 
 // Native option buttons and check boxes draw their text in the colour the
@@ -115,6 +183,9 @@ void Win32Label::paint(HDC dc, const RECT& client)
     HGDIOBJ old = SelectObject(dc, font_);
     RECT r = client;
     const std::wstring text = widen(caption_);
+    // Up from the top of the box where the ink would pass its bottom; the
+    // bottom stays, as DrawTextW clips to the rectangle.
+    r.top += inkShift(font_, text, client);
     DrawTextW(dc, text.c_str(), int(text.size()), &r,
               DT_WORDBREAK | DT_NOPREFIX | (centred_ ? DT_CENTER : DT_LEFT));
     SelectObject(dc, old);

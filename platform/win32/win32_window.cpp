@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/win32/win32_window.h"
+#include "platform/win32/win32_window_system.h"
 
 #include <algorithm>
 
@@ -312,6 +313,10 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam)
                      SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
     }
+    case WM_DISPLAYCHANGE:
+        // Every top-level window hears of it; placing again is idempotent.
+        win32::monitorsChanged();
+        break;
     case WM_CLOSE:
         // A close from outside (the window manager, another program): the
         // handler decides; the window itself stays.

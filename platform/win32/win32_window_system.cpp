@@ -5,9 +5,18 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <utility>
+
 namespace tapisto {
 
 namespace {
+
+std::function<void()>& monitorsChangedHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
 
 HWND hwndOf(WindowHandle window)
 {
@@ -73,6 +82,48 @@ void Win32WindowSystem::SetWindowPos(WindowHandle hWnd, int hWndInsertAfter, int
 {
     const HWND after = hWndInsertAfter == zorder::Topmost ? HWND_TOPMOST : HWND_NOTOPMOST;
     ::SetWindowPos(hwndOf(hWnd), after, X, Y, cx, cy, uFlags);
+}
+
+std::vector<PixelRect> Win32WindowSystem::monitors()
+{
+    std::vector<PixelRect> found;
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR, HDC, LPRECT r, LPARAM all) -> BOOL {
+            reinterpret_cast<std::vector<PixelRect>*>(all)->push_back(
+                {int(r->left), int(r->top), int(r->right - r->left), int(r->bottom - r->top)});
+            return TRUE;
+        },
+        LPARAM(&found));
+    return found;
+}
+
+PixelRect Win32WindowSystem::reachable(const PixelRect& outer, int leastWidth, int leastHeight)
+{
+    const std::vector<PixelRect> all = monitors();
+    if (all.empty() || showsOnAMonitor(outer, all, leastWidth, leastHeight))
+        return outer;
+    // Windows' own idea of the nearest monitor, and its work area: the task
+    // bar does not cover the window pulled in.
+    const RECT r{outer.x, outer.y, outer.x + outer.width, outer.y + outer.height};
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &info))
+        return pulledOnto(outer, nearestMonitor(outer, all));
+    const RECT& w = info.rcWork;
+    return pulledOnto(outer, {int(w.left), int(w.top), int(w.right - w.left), int(w.bottom - w.top)});
+}
+
+void Win32WindowSystem::onMonitorsChanged(std::function<void()> changed)
+{
+    monitorsChangedHandler() = std::move(changed);
+}
+
+void win32::monitorsChanged()
+{
+    // A copy: the handler may replace itself.
+    if (const std::function<void()> handler = monitorsChangedHandler())
+        handler();
 }
 
 bool Win32WindowSystem::isAbove(WindowHandle window)

@@ -23,8 +23,18 @@ public:
     // ::SetWindowPos with HWND_TOPMOST or HWND_NOTOPMOST, as it is.
     void SetWindowPos(WindowHandle hWnd, int hWndInsertAfter, int X, int Y, int cx, int cy,
                       unsigned uFlags) override;
+    std::vector<PixelRect> monitors() override;
+    // The nearest monitor as MonitorFromRect finds it, its work area.
+    PixelRect reachable(const PixelRect& outer, int leastWidth, int leastHeight) override;
+    // Called on WM_DISPLAYCHANGE, which the program's windows hear of.
+    void onMonitorsChanged(std::function<void()> changed) override;
     bool isAbove(WindowHandle window) override;
     void clearTitle(WindowHandle window) override;
 };
+
+namespace win32 {
+// A window's WM_DISPLAYCHANGE: monitors came, went or changed their size.
+void monitorsChanged();
+}  // namespace win32
 
 }  // namespace tapisto

@@ -159,37 +159,180 @@ TEST_F(StartupEndToEnd, AToolWindowOnTopAtItsStoredCorner)
     closeAndWait();
 }
 
-// A high-DPI screen (Xft.dpi 192, device pixel ratio 2): the frame the
-// window manager reports in device pixels must not be taken off twice, so the
-// window keeps its 940-twip outer height, twice as many device pixels.
+// Screens of 120, 144 and 192 DPI (Xft.dpi): twips become the screen's own
+// pixels once, half to even, as on Windows: the outer corner and the compact
+// window's 940-twip outer height, with the frame the window manager reports
+// in those pixels taken off once.
 TEST_F(StartupEndToEnd, OnAHighDpiScreenTheCompactWindowKeepsItsHeight)
 {
-    QProcess xrdb;
-    xrdb.start("xrdb", {"-merge"});
-    ASSERT_TRUE(xrdb.waitForStarted(5000));
-    xrdb.write("Xft.dpi: 192\n");
-    xrdb.closeWriteChannel();
-    ASSERT_TRUE(xrdb.waitForFinished(5000));
     struct Undo {
         ~Undo() { run("xrdb", {"-remove"}); }
     } undo;
+    struct Case {
+        int dpi;
+        QPoint corner;  // PosX 1500, PosY 1200
+        int height;     // 940 twips
+    };
+    const Case cases[] = {{120, {125, 100}, 78}, {144, {150, 120}, 94}, {192, {200, 160}, 125}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dpi << " DPI");
+        QProcess xrdb;
+        xrdb.start("xrdb", {"-merge"});
+        ASSERT_TRUE(xrdb.waitForStarted(5000));
+        xrdb.write(QString("Xft.dpi: %1\n").arg(c.dpi).toUtf8());
+        xrdb.closeWriteChannel();
+        ASSERT_TRUE(xrdb.waitForFinished(5000));
+        {
+            QFile ini(iniPath());
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ini.write("[Tapisto]\nPosX=1500\nPosY=1200\nConfFlag=0\nMode_Flag=0\n");
+        }
+        start();
+        uint32_t window = 0;
+        ASSERT_TRUE(waitUntil([&] {
+            const auto clients = x.clientsOf(program.processId());
+            window = clients.empty() ? 0 : clients.front();
+            return window && x.frameExtents(window) && x.outerRect(window).height() < 200;
+        }));
+        EXPECT_TRUE(waitUntil([&] { return x.outerRect(window).height() == c.height; }))
+            << "outer height " << x.outerRect(window).height() << ", client " << x.clientRect(window).height();
+        EXPECT_EQ(x.outerRect(window).topLeft(), c.corner) << "the stored corner";
+        if (c.dpi == 120) {
+            // "設定" opens the panel: 3300 twips outside. "参照" in it opens
+            // the chooser: a client of 4956 x 3804 twips. (12 twips a pixel.)
+            const auto click = [&](uint32_t w, int xTwips, int yTwips) {
+                xdotool({"mousemove", "--window", QString::number(w), QString::number(xTwips / 12),
+                         QString::number(yTwips / 12), "click", "1"});
+            };
+            click(window, 2340 + 240, 36 + 114);
+            EXPECT_TRUE(waitUntil([&] { return x.outerRect(window).height() == 275; }))
+                << "expanded: outer height " << x.outerRect(window).height();
+            click(window, 36 + 2160 + 258, 756 + 216 + 150);
+            QRect chooser;
+            uint32_t chooserWindow = 0;
+            EXPECT_TRUE(waitUntil([&] {
+                for (uint32_t w : x.clientsOf(program.processId()))
+                    if (w != window && x.viewable(w)) {
+                        chooserWindow = w;
+                        chooser = x.clientRect(w);
+                    }
+                return chooser.size() == QSize(413, 317);
+            })) << "chooser's client " << chooser.width() << " x " << chooser.height();
+            if (chooserWindow) {
+                run("wmctrl", {"-i", "-c", QString::number(chooserWindow)});
+                ASSERT_TRUE(waitUntil([&] { return !x.viewable(chooserWindow); }));
+            }
+        }
+        closeAndWait();
+        QSettings saved(iniPath(), QSettings::IniFormat);
+        EXPECT_EQ(saved.value("Tapisto/PosX").toString(), "1500");
+        EXPECT_EQ(saved.value("Tapisto/PosY").toString(), "1200");
+    }
+}
+
+// RandR monitors on the test's one screen, taken away again at the end.
+class Monitors {
+public:
+    Monitors& add(const QString& name, QRect r, const QString& output)
+    {
+        const QString geometry = QString("%1/%2x%3/%4+%5+%6")
+                                     .arg(r.width()).arg(r.width() / 4).arg(r.height()).arg(r.height() / 4)
+                                     .arg(r.x()).arg(r.y());
+        ok_ = ok_ && QProcess::execute("xrandr", {"--setmonitor", name, geometry, output}) == 0;
+        names_.push_back(name);
+        return *this;
+    }
+    bool remove(const QString& name)
+    {
+        names_.removeAll(name);
+        return QProcess::execute("xrandr", {"--delmonitor", name}) == 0;
+    }
+    bool ok() const { return ok_; }
+    ~Monitors()
+    {
+        for (const QString& name : names_)
+            QProcess::execute("xrandr", {"--delmonitor", name});
+    }
+
+private:
+    QStringList names_;
+    bool ok_ = true;
+};
+
+// The Xvfb screen (1280 x 800) as two monitors, the right one lower, with a
+// gap above it that no monitor shows.
+const QRect kLeftMonitor(0, 0, 800, 800), kRightMonitor(800, 200, 480, 600);
+
+// A stored position where too little of the window shows on every monitor
+// (less than 40 x 17 pixels) is pulled the least way onto the nearest one;
+// one the user can reach stays exact.
+TEST_F(StartupEndToEnd, AStoredPositionOutOfReachIsPulledOntoTheNearestMonitor)
+{
+    Monitors monitors;
+    ASSERT_TRUE(monitors.add("left", kLeftMonitor, "screen").add("right", kRightMonitor, "none").ok());
+    struct Case {
+        int posX, posY;
+        bool pulled;
+        int x, y;  // the outer corner when it stays, its x when pulled
+    };
+    const Case cases[] = {
+        {60000, 30000, true, 1280 - 192, 0},    // 4000, 2000: far below and right
+        {18615, 4500, true, 1280 - 192, 300},   // 39 pixels of it on the right monitor
+        {18600, 4500, false, 1240, 300},        // 40 of them
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "PosX=" << c.posX << " PosY=" << c.posY);
+        {
+            QFile ini(iniPath());
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ini.write(QString("[Tapisto]\nPosX=%1\nPosY=%2\nConfFlag=0\nMode_Flag=0\n")
+                          .arg(c.posX).arg(c.posY).toUtf8());
+        }
+        start();
+        uint32_t window = 0;
+        ASSERT_TRUE(waitUntil([&] {
+            const auto clients = x.clientsOf(program.processId());
+            window = clients.empty() ? 0 : clients.front();
+            return window && x.viewable(window) && x.outerRect(window).height() == 63;
+        }));
+        const QRect outer = x.outerRect(window);
+        if (c.pulled) {
+            EXPECT_EQ(outer.x(), c.x);
+            EXPECT_TRUE(kRightMonitor.contains(outer)) << outer.x() << "," << outer.y();
+            if (c.y) {
+                EXPECT_EQ(outer.y(), c.y);
+            }
+        } else {
+            EXPECT_EQ(outer.topLeft(), QPoint(c.x, c.y));
+        }
+        closeAndWait();
+        // Where it was put is what is kept.
+        QSettings saved(iniPath(), QSettings::IniFormat);
+        EXPECT_EQ(saved.value("Tapisto/PosX").toString(), QString::number(outer.x() * 15));
+        EXPECT_EQ(saved.value("Tapisto/PosY").toString(), QString::number(outer.y() * 15));
+    }
+}
+
+// The monitor under the window goes: the window comes onto the one left.
+TEST_F(StartupEndToEnd, AMonitorRemovedUnderTheWindowLeavesItOnAnother)
+{
+    Monitors monitors;
+    ASSERT_TRUE(monitors.add("left", kLeftMonitor, "screen").add("right", kRightMonitor, "none").ok());
     {
         QFile ini(iniPath());
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[Tapisto]\nPosX=1500\nPosY=1200\nConfFlag=0\nMode_Flag=0\n");
+        ini.write("[Tapisto]\nPosX=16500\nPosY=6000\nConfFlag=0\nMode_Flag=0\n");  // 1100, 400
     }
     start();
     uint32_t window = 0;
     ASSERT_TRUE(waitUntil([&] {
         const auto clients = x.clientsOf(program.processId());
         window = clients.empty() ? 0 : clients.front();
-        return window && x.frameExtents(window);
+        return window && x.outerRect(window) == QRect(1100, 400, 192, 63);
     }));
-    // 940 / 15 * 2 = 125.3 device pixels outside; the client is what the
-    // frame leaves of them.
-    EXPECT_TRUE(waitUntil([&] { return std::abs(x.outerRect(window).height() - 125) <= 1; }))
-        << "outer height " << x.outerRect(window).height() << ", client " << x.clientRect(window).height();
-    EXPECT_EQ(x.outerRect(window).topLeft(), QPoint(200, 160)) << "the stored corner, in device pixels";
+    ASSERT_TRUE(monitors.remove("right"));
+    EXPECT_TRUE(waitUntil([&] { return x.outerRect(window) == QRect(800 - 192, 400, 192, 63); }))
+        << "outer " << x.outerRect(window).x() << "," << x.outerRect(window).y();
     closeAndWait();
 }
 

@@ -100,5 +100,20 @@ TEST(JapaneseFonts, TheDefaultFontKeepsTheSystemsFaceWhereItsLinksDrawJapanese)
     EXPECT_EQ(faceOf(win32::fontFor({"Times New Roman", 9, false})), L"Times New Roman");
 }
 
+// The labels' Times New Roman is drawn in a face of its metrics, as on
+// Windows (the test prefix maps it to Liberation Serif), not in the taller
+// sans face wine falls back to, which the labels' boxes cut.
+TEST(LatinFonts, TimesNewRomanIsDrawnInAFaceOfItsMetrics)
+{
+    HFONT times = win32::fontFor({"Times New Roman", 9, false});
+    LOGFONTW lf{};
+    GetObjectW(times, sizeof lf, &lf);
+    wcscpy(lf.lfFaceName, L"Liberation Serif");
+    HFONT liberation = CreateFontIndirectW(&lf);
+    for (wchar_t c : std::wstring(L"CPUMemoryPentium"))
+        EXPECT_EQ(drawn(times, c), drawn(liberation, c)) << char(c);
+    DeleteObject(liberation);
+}
+
 }  // namespace
 }  // namespace tapisto

@@ -95,6 +95,11 @@ make_template() {
   # A Japanese user's interface font, which wine does not have.
   reg 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
     /v "MS UI Gothic" /d 'Noto Sans CJK JP'
+  # Every Windows machine has Times New Roman; wine has none, and falls
+  # back to a taller sans face that the labels' boxes cut. Liberation Serif
+  # has its metrics.
+  reg 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
+    /v "Times New Roman" /d 'Liberation Serif'
   env WINEPREFIX="$tmp" "$wineserver" -w
   rm -rf "$tmp.home"
   echo "$template_version" >"$tmp/tapisto-template"
@@ -102,7 +107,7 @@ make_template() {
   mv -T "$tmp" "$template" 2>/dev/null || rm -rf "$tmp"
 }
 # Raised whenever make_template changes, so an older template is made anew.
-template_version=5
+template_version=6
 (
   flock 9
   [ "$(cat "$template/tapisto-template" 2>/dev/null)" = "$template_version" ] || make_template

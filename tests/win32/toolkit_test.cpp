@@ -7,6 +7,7 @@
 #include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_event_loop.h"
 #include "platform/win32/win32_folder_listing.h"
+#include "platform/win32/win32_fonts.h"
 #include "platform/win32/win32_high_contrast.h"
 #include "platform/win32/win32_list_controls.h"
 #include "platform/win32/win32_listing.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <cmath>
 #include <thread>
@@ -87,6 +89,34 @@ TEST_F(ToolkitTest, CloseFromOutsideRunsTheHandlerAndLeavesTheWindow)
     EXPECT_EQ(closes, 2);
     EXPECT_TRUE(IsWindow(hwnd()));
     EXPECT_TRUE(form->visible());
+}
+
+// Windows tells every top-level window of a display change; the window
+// system passes it on. A rectangle out of reach comes wholly onto the work
+// area of the monitor MonitorFromRect finds; one the user can reach stays.
+TEST_F(ToolkitTest, ADisplayChangeIsHeardAndARectangleOutOfReachComesOntoTheMonitor)
+{
+    int changes = 0;
+    windows.onMonitorsChanged([&] { ++changes; });
+    SendMessageW(hwnd(), WM_DISPLAYCHANGE, 32, MAKELPARAM(1024, 768));
+    EXPECT_EQ(changes, 1);
+    windows.onMonitorsChanged({});
+    SendMessageW(hwnd(), WM_DISPLAYCHANGE, 32, MAKELPARAM(1024, 768));
+    EXPECT_EQ(changes, 1);
+
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    const int right = work.right, bottom = work.bottom;
+    const struct {
+        PixelRect outer, reached;
+    } cases[] = {
+        {{4000, 2000, 194, 63}, {right - 194, bottom - 63, 194, 63}},   // far off
+        {{right - 39, 100, 194, 63}, {right - 194, 100, 194, 63}},     // 39 pixels in
+        {{right - 40, 100, 194, 63}, {right - 40, 100, 194, 63}},      // 40 in: stays
+        {{-3000, -3000, 156, 17}, {int(work.left), int(work.top), 156, 17}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(windows.reachable(c.outer, 40, 17), c.reached) << c.outer.x << "," << c.outer.y;
 }
 
 TEST_F(ToolkitTest, MouseEventsCarryButtonAndShiftAndOnlyTheLeftDoubleClickIsOne)
@@ -331,6 +361,71 @@ COLORREF paintedPixel(win32::ControlCore& control, int width, int height, int x,
     DeleteDC(dc);
     ReleaseDC(nullptr, screen);
     return pixel;
+}
+
+// The rows of ink (darker than a faint edge on white) in `height` rows
+// painted by `paint` into a white bitmap `width` wide.
+int inkRowCount(int width, int height, const std::function<void(HDC, const RECT&)>& paint)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    const RECT all{0, 0, width, height};
+    SetBkColor(dc, RGB(255, 255, 255));
+    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &all, nullptr, 0, nullptr);
+    paint(dc, all);
+    GdiFlush();
+    const auto* pixels = static_cast<const uint32_t*>(bits);
+    int rows = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if ((pixels[y * width + x] & 0xFF) < 0xC0) {
+                ++rows;
+                break;
+            }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return rows;
+}
+
+// A caption whose face has a taller line than its box (the Japanese faces
+// wine substitutes, a serif face's descenders) keeps all its glyphs' rows:
+// as many as the same text drawn with room to spare.
+TEST_F(ToolkitTest, ALabelsCaptionShowsWholeInABoxLowerThanItsFacesLine)
+{
+    const struct {
+        const char* caption;
+        FontChoice font;
+        int heightTwips;
+    } cases[] = {
+        {"選択ディレクトリ名", {"ＭＳ 明朝", 12, false}, 252},
+        {" ファイル名", {"ＭＳ 明朝", 12, false}, 252},
+        {"Memory", {"Times New Roman", 9, false}, 192},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        ControlRow r = row("Label", ControlKind::Label, c.caption);
+        r.font = c.font;
+        Label& label = form->addLabel(r, nullptr);
+        label.setFont(c.font);
+        label.setColours(0x00FFFFFF, 0x00000000);
+        const int height = int(std::lround(c.heightTwips / Win32ScreenMetrics().twipsPerPixelY()));
+        const int shown = inkRowCount(300, height, [&](HDC dc, const RECT& box) {
+            dynamic_cast<win32::ControlCore&>(label).paint(dc, box);
+        });
+        const int free = inkRowCount(300, 4 * height, [&](HDC dc, const RECT&) {
+            HGDIOBJ old = SelectObject(dc, win32::fontFor(c.font));
+            SetBkMode(dc, TRANSPARENT);
+            const std::wstring text = widen(c.caption);
+            TextOutW(dc, 0, height, text.c_str(), int(text.size()));
+            SelectObject(dc, old);
+        });
+        EXPECT_EQ(shown, free) << "of a box " << height << " high";
+    }
 }
 
 TEST_F(ToolkitTest, TheGaugeFillsItsShareOfTheBarInTheFillColour)

@@ -36,12 +36,17 @@ Form1::Form1(Module1& m, Platform& p, UiPlatform& ui)
     window_->setClientSize(px(kClientWidthTwips), py(kClientHeightTwips));
     window_->onCloseRequest([this] { closeFromOutside(); });
     window_->onMove([this] { Form_Move(); });
+    // A monitor unplugged under the window must not take it out of reach.
+    windows_.onMonitorsChanged([this] {
+        if (window_->visible() && !m_.Dragging)
+            keepReachable();
+    });
 
     Timer1_->setInterval(1000);
     Timer1_->onTimer([this] { Timer1_Timer(); });
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() { windows_.onMonitorsChanged({}); }
 
 int Form1::px(float twips) const { return twipsToPixels(twips, p_.screen.twipsPerPixelX()); }
 int Form1::py(float twips) const { return twipsToPixels(twips, p_.screen.twipsPerPixelY()); }

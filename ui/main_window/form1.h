@@ -77,6 +77,7 @@ private:
     int px(float twips) const;
     int py(float twips) const;
     void placeWindow();
+    void keepReachable();
     void Form_Move();
     DevicePoint outerCorner() const;
     int toDevice(double logical) const;

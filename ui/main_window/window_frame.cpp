@@ -13,6 +13,15 @@
 
 namespace tapisto {
 
+namespace {
+
+// The least of the window that must show on a monitor for the user to get
+// hold of it: 40 pixels of the mini strip's height at 96 DPI.
+constexpr float kLeastShownWidthTwips = 600;
+constexpr float kLeastShownHeightTwips = 256;
+
+}  // namespace
+
 void Form1::setLeftTwips(float left)
 {
     leftTwips_ = left;
@@ -110,10 +119,36 @@ void Form1::announceToolWindow()
     windows_.requestFrameExtents(h);
 }
 
+void Form1::keepReachable()
+{
+    // A stored position off every monitor (a monitor gone since, an edited
+    // file) would leave no way to get the window back; one the user can
+    // reach stays exactly as stored.
+    const WindowHandle h = handle();
+    PixelRect outer;
+    if (window_->visible()) {
+        outer = windows_.outerRect(h);
+    } else {
+        const FrameExtents f = windows_.frameExtents(h);
+        outer = {outerTarget_.x, outerTarget_.y, toDevice(window_->clientWidth()) + f.left + f.right,
+                 toDevice(window_->clientHeight()) + f.top + f.bottom};
+    }
+    const PixelRect reached = windows_.reachable(outer, toDevice(px(kLeastShownWidthTwips)),
+                                                 toDevice(py(kLeastShownHeightTwips)));
+    if (reached.x == outer.x && reached.y == outer.y)
+        return;
+    outerTarget_ = {reached.x, reached.y};
+    leftTwips_ = float(toLogical(reached.x) * p_.screen.twipsPerPixelX());
+    topTwips_ = float(toLogical(reached.y) * p_.screen.twipsPerPixelY());
+    if (window_->visible())
+        windows_.moveOuter(h, outerTarget_.x, outerTarget_.y);
+}
+
 void Form1::Show()
 {
     const WindowHandle h = handle();
     windows_.waitForFrameExtents(h, 1000);
+    keepReachable();
     window_->show();
     windows_.moveOuter(h, outerTarget_.x, outerTarget_.y);
     frameForCaption();

@@ -3,6 +3,10 @@
 
 #include <chrono>
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
 namespace tapisto {
 
 namespace {
@@ -40,12 +44,46 @@ bool LinuxDesktop::SystemParametersInfoA(unsigned action, unsigned /*uiParam*/, 
     // full desktops keep it in their own settings, which is the only way
     // they show one.
     if (!backend_)
-        return x11_.set(pvParam);
+        return setRoot(pvParam);
     if (backend_->setWallpaper(pvParam))
         return true;
     // LXQt and LXDE draw their desktop windows only while pcmanfm-qt or
     // pcmanfm runs as the desktop; without it the root window is what shows.
-    return (kind_ == DesktopKind::Lxqt || kind_ == DesktopKind::Lxde) && x11_.set(pvParam);
+    return (kind_ == DesktopKind::Lxqt || kind_ == DesktopKind::Lxde) && setRoot(pvParam);
+}
+
+bool LinuxDesktop::setRoot(const std::string& path)
+{
+    if (!x11_.set(path))
+        return false;
+    rootPicture_ = path;
+    redrawRootOnScreenChanges();
+    return true;
+}
+
+void LinuxDesktop::redrawRootOnScreenChanges()
+{
+    // The root pixmap is cut to the monitors of its time: a monitor added
+    // shows the server's tiling of it, a larger screen a black margin. The
+    // desktops redraw their own; on the root nobody else does.
+    if (screenWatch_ || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    screenWatch_ = std::make_unique<QObject>();
+    // One redraw for the burst of signals one change brings.
+    auto* redraw = new QTimer(screenWatch_.get());
+    redraw->setSingleShot(true);
+    redraw->setInterval(0);
+    QObject::connect(redraw, &QTimer::timeout, redraw, [this] { x11_.set(rootPicture_); });
+    const auto watch = [redraw](QScreen* screen) {
+        QObject::connect(screen, &QScreen::geometryChanged, redraw, qOverload<>(&QTimer::start));
+    };
+    for (QScreen* screen : QGuiApplication::screens())
+        watch(screen);
+    QObject::connect(qGuiApp, &QGuiApplication::screenAdded, redraw, [watch, redraw](QScreen* screen) {
+        watch(screen);
+        redraw->start();
+    });
+    QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, redraw, qOverload<>(&QTimer::start));
 }
 
 }  // namespace tapisto

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
+
+#include <QObject>
 
 #include "platform/desktop.h"
 #include "platform/linux/desktops/desktop_backend.h"
@@ -29,9 +32,14 @@ public:
     void releasePrepared();
 
 private:
+    bool setRoot(const std::string& path);
+    void redrawRootOnScreenChanges();
+
     DesktopKind kind_;
     std::unique_ptr<DesktopBackend> backend_;  // none: the root window
     X11RootWallpaper x11_;
+    std::string rootPicture_;  // what the root shows of ours, for a redraw
+    std::unique_ptr<QObject> screenWatch_;
 };
 
 }  // namespace tapisto

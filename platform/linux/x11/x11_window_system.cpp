@@ -2,9 +2,11 @@
 #include "platform/linux/x11/x11_window_system.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <QtGui/qguiapplication_platform.h>
 #include <QWindow>
 
+#include <xcb/randr.h>
 #include <xcb/xcb.h>
 
 #include <poll.h>
@@ -475,6 +477,55 @@ private:
 X11WindowSystem::X11WindowSystem() : x_(Server::open()) {}
 
 X11WindowSystem::~X11WindowSystem() = default;
+
+std::vector<PixelRect> X11WindowSystem::monitors()
+{
+    if (!x_)
+        return {};
+    xcb_connection_t* c = x_->c();
+    // RandR 1.5 monitors are what the user sees, split screens and all;
+    // without them the root is one monitor.
+    const auto* randr = xcb_get_extension_data(c, &xcb_randr_id);
+    if (randr && randr->present) {
+        Reply<xcb_randr_query_version_reply_t> version(
+            xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 5), nullptr));
+        if (version && (version->major_version > 1 || version->minor_version >= 5)) {
+            Reply<xcb_randr_get_monitors_reply_t> reply(
+                xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, x_->root(), 1), nullptr));
+            std::vector<PixelRect> found;
+            if (reply)
+                for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem;
+                     xcb_randr_monitor_info_next(&it))
+                    found.push_back({it.data->x, it.data->y, it.data->width, it.data->height});
+            if (!found.empty())
+                return found;
+        }
+    }
+    Reply<xcb_get_geometry_reply_t> root(xcb_get_geometry_reply(c, xcb_get_geometry(c, x_->root()), nullptr));
+    if (!root)
+        return {};
+    return {{0, 0, root->width, root->height}};
+}
+
+void X11WindowSystem::onMonitorsChanged(std::function<void()> changed)
+{
+    // Qt follows RandR on its own connection; its screens change with it.
+    monitorWatch_.reset();
+    if (!changed || !x_)
+        return;
+    monitorWatch_ = std::make_unique<QObject>();
+    QObject* context = monitorWatch_.get();
+    const auto watch = [context, changed](QScreen* screen) {
+        QObject::connect(screen, &QScreen::geometryChanged, context, changed);
+    };
+    for (QScreen* screen : QGuiApplication::screens())
+        watch(screen);
+    QObject::connect(qGuiApp, &QGuiApplication::screenAdded, context, [watch, changed](QScreen* screen) {
+        watch(screen);
+        changed();
+    });
+    QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, context, changed);
+}
 
 bool X11WindowSystem::hasWindowManager() { return x_ && x_->hasWindowManager(); }
 

@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include <QObject>
+
 #include "platform/window_system.h"
 
 namespace tapisto {
@@ -32,6 +34,8 @@ public:
     void SetWindowPos(WindowHandle hWnd, int hWndInsertAfter, int X, int Y, int cx, int cy,
                       unsigned uFlags) override;
     bool startSystemMove(WindowHandle window) override;
+    std::vector<PixelRect> monitors() override;
+    void onMonitorsChanged(std::function<void()> changed) override;
     bool isAbove(WindowHandle window) override;
     void clearTitle(WindowHandle window) override;
 
@@ -41,6 +45,7 @@ private:
     void resizeOuter(WindowHandle window, int cx, int cy);
 
     std::unique_ptr<Server> x_;  // null off X11
+    std::unique_ptr<QObject> monitorWatch_;  // the monitor signals' connections
 };
 
 }  // namespace tapisto

@@ -25,7 +25,14 @@ protected:
                         {"Xvfb", "xvfb"}},
                        &why))
             GTEST_SKIP() << why;
-        startX(kWidth, kHeight);
+        // A screen that can grow to 800 x 600, shown at 640 x 480 (a mode
+        // with timings, as mutter takes from RandR).
+        startX(800, 600);
+        ASSERT_EQ(run({"sh", "-c",
+                       "xrandr --newmode 640x480_60 23.75 640 664 720 800 480 483 487 500 -hsync +vsync &&"
+                       " xrandr --addmode screen 640x480_60 && xrandr --output screen --mode 640x480_60"}),
+                  0)
+            << logs();
         startSystemBus();
         shareWithBusServices({{"XDG_CURRENT_DESKTOP", "GNOME"}});
         ASSERT_EQ(gsettings("org.gnome.desktop.interface", "enable-animations", "false"), 0) << logs();
@@ -61,7 +68,8 @@ protected:
 };
 
 // Two changes from one path whose picture changed in between: the shell
-// draws each.
+// draws each; and it draws the last over the screen grown under it (a
+// monitor's mode changed, through RandR) itself.
 TEST_F(RealGnome, TheShellShowsEachPicture)
 {
     const std::string first = dir_ / "first.bmp";
@@ -78,6 +86,9 @@ TEST_F(RealGnome, TheShellShowsEachPicture)
         EXPECT_TRUE(eventually([&] { return areaIs(kDesktop, colour); }))
             << "colour " << std::hex << colour << ", the screen shows " << centre() << "\n" << logs();
     }
+    ASSERT_EQ(run({"xrandr", "--output", "screen", "--mode", "800x600"}), 0) << logs();
+    EXPECT_TRUE(eventually([&] { return areaIs(QRect(0, 100, 800, 500), qRgb(200, 40, 90)); }))
+        << "the grown screen shows " << std::hex << pixels(QRect(780, 580, 1, 1)).front() << "\n" << logs();
 }
 
 // With the dark style the shell draws picture-uri-dark: the picture the back

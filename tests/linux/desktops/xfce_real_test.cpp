@@ -22,7 +22,17 @@ protected:
                         {"Xvfb", "xvfb"}},
                        &why))
             GTEST_SKIP() << why;
-        startX(320, 240);
+        if (growsLater_) {
+            // A screen that can grow to 640 x 480, shown at 320 x 240.
+            startX(640, 480);
+            ASSERT_EQ(run({"sh", "-c",
+                           "xrandr --newmode 320x240_60 6.00 320 336 368 416 240 243 247 250 -hsync +vsync &&"
+                           " xrandr --addmode screen 320x240_60 && xrandr --output screen --mode 320x240_60"}),
+                      0)
+                << logs();
+        } else {
+            startX(320, 240);
+        }
         shareWithBusServices({{"XDG_CURRENT_DESKTOP", "XFCE"}});
         startOpenbox();
         // No icons over the picture.
@@ -49,6 +59,13 @@ protected:
         }
         return names;
     }
+
+    bool growsLater_ = false;
+};
+
+class RealXfceScreenGrows : public RealXfce {
+protected:
+    RealXfceScreenGrows() { growsLater_ = true; }
 };
 
 // Two changes from one path whose picture changed in between: the desktop
@@ -69,6 +86,19 @@ TEST_F(RealXfce, TheDesktopShowsEachPictureOnEveryMonitor)
         ASSERT_EQ(run({"sh", "-c", "xfconf-query -c xfce4-desktop -p '" + property + "' > '" + out + "'"}), 0);
         EXPECT_TRUE(sameFile(readAll(out).substr(0, readAll(out).find('\n')), picture)) << property;
     }
+}
+
+// The screen grows under the desktop (a monitor's mode changed, through
+// RandR): xfdesktop draws the picture over the new area itself.
+TEST_F(RealXfceScreenGrows, TheDesktopRedrawsTheGrownScreenItself)
+{
+    const std::string picture = dir_ / "picture.bmp";
+    writeBytes(picture, smallBmp(qRgb(32, 192, 64)));
+    ASSERT_TRUE(backend(DesktopKind::Xfce)->setWallpaper(picture));
+    ASSERT_TRUE(eventually([&] { return areaIs(kClear, qRgb(32, 192, 64)); })) << centre() << "\n" << logs();
+    ASSERT_EQ(run({"xrandr", "--output", "screen", "--mode", "640x480"}), 0) << logs();
+    EXPECT_TRUE(eventually([&] { return areaIs(QRect(0, 0, 640, 480), qRgb(32, 192, 64)); }))
+        << "the grown screen shows " << std::hex << pixels(QRect(600, 400, 1, 1)).front() << "\n" << logs();
 }
 
 }  // namespace
