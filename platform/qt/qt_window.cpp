@@ -2,6 +2,7 @@
 #include "platform/qt/qt_window.h"
 
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -73,6 +74,24 @@ private:
     bool pending_ = true;
 };
 
+// A push button that Return presses while it has the focus, as Space does,
+// without becoming the window's default button.
+class CommandPushButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+};
+
 // A tool window has no task-bar button and no close, minimise or maximise box.
 constexpr Qt::WindowFlags kToolFlags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 constexpr Qt::WindowFlags kDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
@@ -110,7 +129,16 @@ int QtWindow::clientWidth() const { return widget_->width(); }
 int QtWindow::clientHeight() const { return widget_->height(); }
 void QtWindow::setClientSize(int width, int height) { widget_->setFixedSize(width, height); }
 bool QtWindow::visible() const { return widget_->isVisible(); }
-void QtWindow::show() { widget_->show(); }
+void QtWindow::show()
+{
+    widget_->show();
+    // A program's first window takes the keyboard, so Tab works without a
+    // click first; some managers (openbox) leave the focus on their own.
+    if (!shownBefore_) {
+        shownBefore_ = true;
+        widget_->activateWindow();
+    }
+}
 void QtWindow::hide() { widget_->hide(); }
 
 void QtWindow::showModal()
@@ -181,7 +209,7 @@ Label& QtWindow::addLabel(const ControlRow& row, Control* parent)
 
 CommandButton& QtWindow::addCommandButton(const ControlRow& row, Control* parent)
 {
-    auto* button = make<QPushButton>(parent, QString::fromUtf8(row.caption));
+    auto* button = make<CommandPushButton>(parent, QString::fromUtf8(row.caption));
     button->setAutoDefault(false);
     return keep<QtCommandButtonControl>(button, row);
 }

@@ -119,6 +119,7 @@ private:
     QPointer<QWidget> widget_;
     QDialog* dialog_ = nullptr;  // the widget, when the window is modal
     std::function<void()> activate_;
+    bool shownBefore_ = false;
     std::vector<std::unique_ptr<Control>> controls_;
 };
 

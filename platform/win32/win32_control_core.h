@@ -49,6 +49,9 @@ public:
     void coreSetEnabled(bool enabled);
     void coreSetColours(std::optional<Colour> back, std::optional<Colour> fore);
     void coreSetFont(const FontChoice& font);
+    // What MSAA clients (screen readers) are told the control is called.
+    const std::string& accessibleName() const { return accessibleName_; }
+    void coreSetAccessibleName(const std::string& name) { accessibleName_ = name; }
 
     // Messages: what a child sends its parent (WM_COMMAND, WM_CTLCOLOR...,
     // WM_DRAWITEM) reaches the child's core; what our own window class gets
@@ -86,6 +89,7 @@ protected:
     FontChoice fontChoice_;
     PixelRect placed_{};  // the geometry last given, at placedDpi_
     int placedDpi_ = 0;
+    std::string accessibleName_;
 };
 
 // Registers the toolkit's window classes once.
@@ -126,6 +130,7 @@ public:
         coreSetColours(back, fore);
     }
     void setFont(const FontChoice& font) override { coreSetFont(font); }
+    void setAccessibleName(const std::string& name) override { coreSetAccessibleName(name); }
 
 protected:
     using ControlCore::ControlCore;
