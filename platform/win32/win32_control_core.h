@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/toolkit/controls.h"
+#include "platform/win32/win32_accessible.h"
 
 namespace tapisto::win32 {
 
@@ -19,7 +20,7 @@ namespace tapisto::win32 {
 inline constexpr wchar_t ControlClass[] = L"TapistoControl";
 inline constexpr wchar_t WindowClass[] = L"TapistoWindow";
 
-class ControlCore {
+class ControlCore : public AccessibleSource {
 public:
     virtual ~ControlCore();
 
@@ -51,7 +52,10 @@ public:
     void coreSetFont(const FontChoice& font);
     // What MSAA clients (screen readers) are told the control is called.
     const std::string& accessibleName() const { return accessibleName_; }
-    void coreSetAccessibleName(const std::string& name) { accessibleName_ = name; }
+    void coreSetAccessibleName(const std::string& name);
+    // The name given, over the standard object of the window; our own
+    // controls add their role and value.
+    AccessibleFacts accessibleFacts() const override;
 
     // Messages: what a child sends its parent (WM_COMMAND, WM_CTLCOLOR...,
     // WM_DRAWITEM) reaches the child's core; what our own window class gets
