@@ -105,7 +105,11 @@ def text_of(node):
 
 
 def main(program):
-    work = tempfile.mkdtemp()
+    with tempfile.TemporaryDirectory() as work:
+        run(program, work)
+
+
+def run(program, work):
     config, runtime, pics = (os.path.join(work, d) for d in ("config", "runtime", "pics"))
     for d in (config, runtime, pics):
         os.makedirs(d, mode=0o700)
