@@ -12,6 +12,7 @@
 #include "platform/qt/dir_list_box.h"
 #include "platform/qt/drive_list_box.h"
 #include "platform/qt/file_list_box.h"
+#include "platform/qt/focus_return.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/mouse_label.h"
 #include "platform/qt/picture_box.h"
@@ -148,10 +149,19 @@ void QtWindow::showModal()
         if (activate_)
             activate_();
     });
-    if (dialog_)
+    // Each showing starts on the first control of the focus order, not on
+    // the one that had the focus when the window was last hidden.
+    if (firstInOrder_)
+        firstInOrder_->setFocus(Qt::OtherFocusReason);
+    if (dialog_) {
         dialog_->exec();
-    else
+        // The owner takes the keyboard back, and with it the control that
+        // had the focus.
+        if (QWidget* owner = dialog_->parentWidget())
+            returnFocusAfterModal(owner->window());
+    } else {
         widget_->show();
+    }
 }
 
 void QtWindow::onActivate(std::function<void()> handler) { activate_ = std::move(handler); }
@@ -162,6 +172,8 @@ void QtWindow::setTabOrder(const std::vector<Control*>& order)
 {
     for (size_t i = 0; i + 1 < order.size(); ++i)
         QWidget::setTabOrder(parentOf(order[i]), parentOf(order[i + 1]));
+    if (!order.empty())
+        firstInOrder_ = parentOf(order.front());
 }
 
 QWidget* QtWindow::parentOf(Control* parent) const

@@ -72,12 +72,13 @@ def find(app, role, name):
 
 
 def focused(app):
-    """The control with the focus; a list's current row keeps its focused
+    """The shown control with the focus; a list's current row keeps its focused
     state after the list has lost the focus, so a row stands for its list
     only when no control says it has the focus."""
     rows = []
     for node in walk(app):
-        if node.getState().contains(pyatspi.STATE_FOCUSED):
+        state = node.getState()
+        if state.contains(pyatspi.STATE_FOCUSED) and state.contains(pyatspi.STATE_SHOWING):
             if node.getRole() != pyatspi.ROLE_LIST_ITEM:
                 return node
             rows.append(node.parent)
@@ -146,6 +147,21 @@ def run(program, work):
         key("Return")
         check(wait_until(lambda: find(app, pyatspi.ROLE_PUSH_BUTTON, "OK")) is not None,
               "Return on 設定 opens the panel")
+
+        # A warning box gives the keyboard back to the control it came from.
+        check(tab_to(app, pyatspi.ROLE_TEXT, "変更時間 分") is not None, "Tab reaches the interval")
+        key("ctrl+a", "0")
+        check(tab_to(app, pyatspi.ROLE_PUSH_BUTTON, "OK") is not None, "Tab reaches OK")
+        key("Return")
+        alert = lambda: any(n.getRole() == pyatspi.ROLE_ALERT and n.getState().contains(pyatspi.STATE_SHOWING)
+                            for n in walk(app))
+        check(wait_until(alert), "Return on OK with the interval 0 warns")
+        key("Return")
+        check(wait_until(lambda: not alert()), "Return closes the warning")
+        ok = wait_until(lambda: (node := focused(app)) is not None and node.name == "OK"
+                        and node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node)
+        check(ok is not None, f"the focus is back on OK after the warning, not {getattr(focused(app), 'name', None)}")
+
         check(tab_to(app, pyatspi.ROLE_PUSH_BUTTON, "参照") is not None, "Tab reaches 参照")
         key("Return")
 
@@ -164,6 +180,19 @@ def run(program, work):
         key("Return")
         check(wait_until(lambda: find(app, pyatspi.ROLE_LABEL, "ファイルの数") is None),
               "Return on 取り消し closes the chooser")
+
+        # Back on 参照, whose Return opens the chooser again, once more on
+        # its first control rather than on the 取り消し that closed it.
+        back = wait_until(lambda: (node := focused(app)) is not None and node.name == "参照" and node)
+        check(back is not None,
+              f"the focus is back on 参照 after the chooser, not {getattr(focused(app), 'name', None)}")
+        key("Return")
+        again = wait_until(lambda: find(app, pyatspi.ROLE_LABEL, "ファイルの数") and focused(app))
+        check(again is not None and again.name == "ドライブ名",
+              f"the chooser opens again on its first control, not {again.name if again else None}")
+        key("Escape")  # closes nothing
+        time.sleep(0.3)
+        check(find(app, pyatspi.ROLE_LABEL, "ファイルの数") is not None, "Esc leaves the chooser open")
     finally:
         proc.kill()
         proc.wait()
