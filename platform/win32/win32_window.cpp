@@ -207,9 +207,6 @@ void Win32Window::showModal()
     if (owner_) {
         EnableWindow(owner_, TRUE);
         SetActiveWindow(owner_);
-        // Also the window system's focus: a manager (openbox) may keep it
-        // on its own window once the modal window has gone.
-        SetForegroundWindow(owner_);
         if (ownerFocus && IsWindow(ownerFocus) && IsChild(owner_, ownerFocus) && IsWindowVisible(ownerFocus)
             && IsWindowEnabled(ownerFocus))
             SetFocus(ownerFocus);
