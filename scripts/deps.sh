@@ -25,6 +25,8 @@ test=(libgtest-dev xvfb xauth openbox x11-utils x11-apps x11-xserver-utils wmctr
 test+=(dbus-x11)
 # A faked wall clock for the program under test (the elapsed time stays real).
 test+=(faketime libfaketime)
+# A real screen reader's view: the accessibility bus and its Python client.
+test+=(at-spi2-core python3-pyatspi)
 bench=(feh nitrogen hsetroot imagemagick time python3 xdotool strace linux-perf valgrind)
 # The Windows build: mingw-w64 (posix threads), googletest's sources, and
 # wine (64-bit only) with its fonts to run the tests; xwd and wmctrl for the

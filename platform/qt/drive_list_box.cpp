@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/qt/drive_list_box.h"
 
+#include "platform/qt/accessible.h"
+
 #include "platform/numbered_error.h"
 
 #include <QFile>
@@ -35,6 +37,8 @@ QtDriveListBox::QtDriveListBox(const FolderListing& listing, std::vector<std::st
     addItem("/");
     setVolumeRoots(std::move(roots));
     setDrive(".");
+    connect(this, &QComboBox::currentTextChanged, this,
+            [this](const QString& entry) { announceValueChange(this, entry); });
     connect(this, &QComboBox::activated, this, [this](int index) {
         if (select(index) && handler_)
             handler_();

@@ -3,6 +3,7 @@
 
 #include <QPainter>
 
+#include "platform/qt/accessible.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/toolkit/gauge_bar.h"
 
@@ -20,6 +21,7 @@ void QtGaugePanel::setFillPercent(int percent)
         return;
     percent_ = percent;
     update();
+    announceValueChange(this, percent_);
 }
 
 void QtGaugePanel::setFillColor(uint32_t bgr)

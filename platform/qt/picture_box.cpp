@@ -3,18 +3,24 @@
 
 #include <QPainter>
 
+#include "platform/qt/accessible.h"
+
 namespace tapisto {
 
 void QtPictureBox::Cls()
 {
+    const QString before = text_;
     text_.clear();
     update();
+    announceTextChange(this, before, text_);
 }
 
 void QtPictureBox::Print(int number)
 {
+    const QString before = text_;
     text_ += (number >= 0 ? QStringLiteral(" ") : QString()) + QString::number(number);
     update();
+    announceTextChange(this, before, text_);
 }
 
 void QtPictureBox::paintEvent(QPaintEvent*)

@@ -21,8 +21,19 @@ QColor colourOf(Colour bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr 
 
 namespace {
 
+// A fixed back colour with no text colour of its own gets the classic text
+// colour, black: the palette's would be white in a dark theme, on a
+// back colour chosen for black text.
+constexpr Colour kClassicText = 0x00000000;
+
+std::optional<Colour> textFor(std::optional<Colour> back, std::optional<Colour> fore)
+{
+    return fore ? fore : back ? std::optional<Colour>(kClassicText) : std::nullopt;
+}
+
 void applyPlainColours(QWidget* w, std::optional<Colour> back, std::optional<Colour> fore)
 {
+    fore = textFor(back, fore);
     QPalette pal = w->palette();
     if (back) {
         pal.setColor(QPalette::Window, colourOf(*back));
@@ -40,6 +51,7 @@ void applyPlainColours(QWidget* w, std::optional<Colour> back, std::optional<Col
 
 void applyStandardColours(QWidget* w, ColourStyle style, std::optional<Colour> back, std::optional<Colour> fore)
 {
+    fore = textFor(back, fore);
     QPalette pal = QApplication::palette(w);
     // Every role set on the control itself, so none is taken from the parent.
     for (int g = 0; g < QPalette::NColorGroups; ++g)

@@ -68,6 +68,7 @@ public:
         applyControlColours(w_, style(), back, fore);
     }
     void setFont(const FontChoice& font) override { applyControlFont(w_, font); }
+    void setAccessibleName(const std::string& name) override { w_->setAccessibleName(QString::fromStdString(name)); }
 
 private:
     static constexpr ColourStyle style()

@@ -2,8 +2,11 @@
 #include "platform/qt/qt_message_box.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPointer>
 
+#include "platform/qt/focus_return.h"
 #include "platform/window_system.h"
 
 #include <algorithm>
@@ -61,6 +64,8 @@ int QtMessageBox::answerOf(QMessageBox::StandardButton button)
 int QtMessageBox::show(const std::string& prompt, int code,
                        const std::optional<std::string>& title)
 {
+    // The window in use before the box, to have the keyboard back after it.
+    const QPointer<QWidget> before = QApplication::activeWindow();
     QMessageBox box(parent_.data());
     box.setWindowTitle(title ? QString::fromStdString(*title) : QStringLiteral("Tapisto"));
     // Plain text: a prompt with a '<' in it must not turn into markup.
@@ -92,6 +97,7 @@ int QtMessageBox::show(const std::string& prompt, int code,
         windows_->clearTitle(id);
     }
     box.exec();
+    returnFocusAfterModal(before.data());
     const QMessageBox::StandardButton clicked = box.standardButton(box.clickedButton());
     if (clicked != QMessageBox::NoButton)
         return answerOf(clicked);

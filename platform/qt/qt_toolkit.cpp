@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include "platform/qt/accessible.h"
 #include "platform/qt/qt_window.h"
 #include "platform/qt/fonts.h"
 
@@ -24,7 +25,11 @@ void QtTimer::onTimer(std::function<void()> handler)
     QObject::connect(&timer_, &QTimer::timeout, &timer_, [handler] { handler(); });
 }
 
-QtToolkit::QtToolkit(const FolderListing& listing) : listing_(listing) { registerFontSubstitutes(); }
+QtToolkit::QtToolkit(const FolderListing& listing) : listing_(listing)
+{
+    registerFontSubstitutes();
+    installAccessibleInterfaces();
+}
 
 std::unique_ptr<Window> QtToolkit::makeWindow(const WindowTraits& traits)
 {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include "platform/qt/drive_list_box.h"
 #include "platform/qt/file_list_box.h"
 #include "platform/qt/fitted_text.h"
+#include "platform/qt/focus_return.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/mouse_label.h"
 #include "platform/qt/picture_box.h"
@@ -97,6 +99,24 @@ private:
     bool pending_ = true;
 };
 
+// A push button that Return presses while it has the focus, as Space does,
+// without becoming the window's default button.
+class CommandPushButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+};
+
 // A tool window has no task-bar button and no close, minimise or maximise box.
 constexpr Qt::WindowFlags kToolFlags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 constexpr Qt::WindowFlags kDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
@@ -134,7 +154,16 @@ int QtWindow::clientWidth() const { return widget_->width(); }
 int QtWindow::clientHeight() const { return widget_->height(); }
 void QtWindow::setClientSize(int width, int height) { widget_->setFixedSize(width, height); }
 bool QtWindow::visible() const { return widget_->isVisible(); }
-void QtWindow::show() { widget_->show(); }
+void QtWindow::show()
+{
+    widget_->show();
+    // A program's first window takes the keyboard, so Tab works without a
+    // click first; some managers (openbox) leave the focus on their own.
+    if (!shownBefore_) {
+        shownBefore_ = true;
+        widget_->activateWindow();
+    }
+}
 void QtWindow::hide() { widget_->hide(); }
 
 void QtWindow::showModal()
@@ -144,10 +173,19 @@ void QtWindow::showModal()
         if (activate_)
             activate_();
     });
-    if (dialog_)
+    // Each showing starts on the first control of the focus order, not on
+    // the one that had the focus when the window was last hidden.
+    if (firstInOrder_)
+        firstInOrder_->setFocus(Qt::OtherFocusReason);
+    if (dialog_) {
         dialog_->exec();
-    else
+        // The owner takes the keyboard back, and with it the control that
+        // had the focus.
+        if (QWidget* owner = dialog_->parentWidget())
+            returnFocusAfterModal(owner->window());
+    } else {
         widget_->show();
+    }
 }
 
 void QtWindow::onActivate(std::function<void()> handler) { activate_ = std::move(handler); }
@@ -158,6 +196,8 @@ void QtWindow::setTabOrder(const std::vector<Control*>& order)
 {
     for (size_t i = 0; i + 1 < order.size(); ++i)
         QWidget::setTabOrder(parentOf(order[i]), parentOf(order[i + 1]));
+    if (!order.empty())
+        firstInOrder_ = parentOf(order.front());
 }
 
 QWidget* QtWindow::parentOf(Control* parent) const
@@ -205,7 +245,7 @@ Label& QtWindow::addLabel(const ControlRow& row, Control* parent)
 
 CommandButton& QtWindow::addCommandButton(const ControlRow& row, Control* parent)
 {
-    auto* button = make<QPushButton>(parent, QString::fromUtf8(row.caption));
+    auto* button = make<CommandPushButton>(parent, QString::fromUtf8(row.caption));
     button->setAutoDefault(false);
     return keep<QtCommandButtonControl>(button, row);
 }

@@ -119,6 +119,8 @@ private:
     QPointer<QWidget> widget_;
     QDialog* dialog_ = nullptr;  // the widget, when the window is modal
     std::function<void()> activate_;
+    bool shownBefore_ = false;
+    QPointer<QWidget> firstInOrder_;  // the first control of the focus order
     std::vector<std::unique_ptr<Control>> controls_;
 };
 

@@ -49,6 +49,9 @@ public:
     // A choice without a family gives the window's font, not the font of a
     // frame the control sits in.
     virtual void setFont(const FontChoice& font) = 0;
+    // What assistive technology (a screen reader) calls the control; set
+    // before the window is first shown.
+    virtual void setAccessibleName(const std::string& name) = 0;
 };
 
 // A control that reports the mouse. A press runs the down handler with the
@@ -105,7 +108,9 @@ public:
 };
 
 // The 3-D panel used as the countdown gauge: a sunken box with a bar whose
-// share of the width is the fill percentage, in the fill colour.
+// share of the width is the fill percentage, in the fill colour. Assistive
+// technology sees a progress bar whose value (0 to 100) is the fill
+// percentage; the controls inside it are decoration.
 class GaugePanel : public MouseControl {
 public:
     virtual int fillPercent() const = 0;
@@ -115,7 +120,8 @@ public:
     virtual void setFillColor(Colour bgr) = 0;
 };
 
-// A box that keeps what was printed on it across repaints.
+// A box that keeps what was printed on it across repaints; assistive
+// technology reads what is printed as its text.
 class PictureBox : public Control {
 public:
     virtual void Cls() = 0;

@@ -33,4 +33,13 @@ struct ControlRow {
     bool centred = false;          // labels: the caption centred
 };
 
+// What a screen reader calls a control that has no caption of its own: the
+// captions of the rows named in `from` (the label beside a field, the unit
+// after it), blanks trimmed and joined by one, or `text` when given.
+struct AccessibleNameRow {
+    const char* control;
+    const char* text = nullptr;
+    const char* from[2] = {nullptr, nullptr};
+};
+
 }  // namespace tapisto

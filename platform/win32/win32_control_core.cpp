@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <string_view>
 
 namespace tapisto::win32 {
 
@@ -32,6 +33,8 @@ LRESULT CALLBACK controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         EndPaint(hwnd, &ps);
         return 0;
     }
+    if (message == WM_GETOBJECT && core && answerGetObject(hwnd, *core, wParam, lParam, result))
+        return result;
     if (core && core->onMessage(message, wParam, lParam, result))
         return result;
     return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -217,6 +220,23 @@ COLORREF ControlCore::textColour(int systemColour) const
 {
     return fore_ && !highContrast() ? COLORREF(*fore_) : GetSysColor(systemColour);
 }
+
+void ControlCore::coreSetAccessibleName(const std::string& name)
+{
+    const bool first = accessibleName_.empty();
+    accessibleName_ = name;
+    if (!hwnd_)
+        return;
+    // A native control (an edit, a list) takes no name from a label of ours,
+    // which is not a STATIC: it answers for itself.
+    wchar_t cls[32] = {};
+    GetClassNameW(hwnd_, cls, 32);
+    if (first && std::wstring_view(cls) != ControlClass)
+        subclassForAccessibility(hwnd_, *this);
+    announceNameChange(hwnd_);
+}
+
+AccessibleFacts ControlCore::accessibleFacts() const { return {0, accessibleName_, std::nullopt, false}; }
 
 bool ControlCore::onMessage(UINT, WPARAM, LPARAM, LRESULT&)
 {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/toolkit/controls.h"
+#include "platform/win32/win32_accessible.h"
 
 namespace tapisto::win32 {
 
@@ -19,7 +20,7 @@ namespace tapisto::win32 {
 inline constexpr wchar_t ControlClass[] = L"TapistoControl";
 inline constexpr wchar_t WindowClass[] = L"TapistoWindow";
 
-class ControlCore {
+class ControlCore : public AccessibleSource {
 public:
     virtual ~ControlCore();
 
@@ -49,6 +50,12 @@ public:
     void coreSetEnabled(bool enabled);
     void coreSetColours(std::optional<Colour> back, std::optional<Colour> fore);
     void coreSetFont(const FontChoice& font);
+    // What MSAA clients (screen readers) are told the control is called.
+    const std::string& accessibleName() const { return accessibleName_; }
+    void coreSetAccessibleName(const std::string& name);
+    // The name given, over the standard object of the window; our own
+    // controls add their role and value.
+    AccessibleFacts accessibleFacts() const override;
 
     // Messages: what a child sends its parent (WM_COMMAND, WM_CTLCOLOR...,
     // WM_DRAWITEM) reaches the child's core; what our own window class gets
@@ -86,6 +93,7 @@ protected:
     FontChoice fontChoice_;
     PixelRect placed_{};  // the geometry last given, at placedDpi_
     int placedDpi_ = 0;
+    std::string accessibleName_;
 };
 
 // Registers the toolkit's window classes once.
@@ -126,6 +134,7 @@ public:
         coreSetColours(back, fore);
     }
     void setFont(const FontChoice& font) override { coreSetFont(font); }
+    void setAccessibleName(const std::string& name) override { coreSetAccessibleName(name); }
 
 protected:
     using ControlCore::ControlCore;

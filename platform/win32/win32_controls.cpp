@@ -8,6 +8,7 @@
 #include "platform/win32/win32_fonts.h"
 #include "platform/win32/win32_high_contrast.h"
 
+#include <oleacc.h>
 #include <uxtheme.h>
 
 #include <cmath>
@@ -116,6 +117,11 @@ Win32Label::Win32Label(const ControlRow& row, ControlCore* parent, HWND parentWi
     : Win32MouseControl(row, parent), caption_(row.caption ? row.caption : ""), centred_(row.centred)
 {
     create(parentWindow, nullptr, 0, 0, captionOf(row));
+}
+
+AccessibleFacts Win32Label::accessibleFacts() const
+{
+    return {ROLE_SYSTEM_STATICTEXT, accessibleName_.empty() ? caption_ : accessibleName_, std::nullopt, false};
 }
 
 void Win32Label::setCaption(const std::string& caption)
@@ -381,6 +387,12 @@ void Win32GaugePanel::setFillPercent(int percent)
         return;
     percent_ = percent;
     repaint();
+    announceValueChange(hwnd_);
+}
+
+AccessibleFacts Win32GaugePanel::accessibleFacts() const
+{
+    return {ROLE_SYSTEM_PROGRESSBAR, accessibleName_, std::to_string(percent_) + "%", true};
 }
 
 void Win32GaugePanel::setFillColor(Colour bgr)
@@ -406,13 +418,30 @@ void Win32GaugePanel::paint(HDC dc, const RECT& client)
 Win32PictureBox::Win32PictureBox(const ControlRow& row, ControlCore* parent, HWND parentWindow)
     : Win32Control(row, parent)
 {
-    create(parentWindow, nullptr, 0, WS_EX_CLIENTEDGE, captionOf(row));
+    // The chooser's focus order ends on it.
+    create(parentWindow, nullptr, WS_TABSTOP, WS_EX_CLIENTEDGE, captionOf(row));
 }
 
 void Win32PictureBox::Cls()
 {
     printed_.clear();
     repaint();
+    announceValueChange(hwnd_);
+}
+
+AccessibleFacts Win32PictureBox::accessibleFacts() const
+{
+    // Without the blank the runtime prints before a number.
+    const size_t first = printed_.find_first_not_of(' ');
+    return {ROLE_SYSTEM_STATICTEXT, accessibleName_,
+            first == std::string::npos ? std::string() : printed_.substr(first), false};
+}
+
+bool Win32PictureBox::onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    if (message == WM_SETFOCUS || message == WM_KILLFOCUS)
+        repaint();
+    return Win32Control::onMessage(message, wParam, lParam, result);
 }
 
 void Win32PictureBox::Print(int number)
@@ -421,6 +450,7 @@ void Win32PictureBox::Print(int number)
         printed_ += ' ';
     printed_ += std::to_string(number);
     repaint();
+    announceValueChange(hwnd_);
 }
 
 void Win32PictureBox::paint(HDC dc, const RECT& client)
@@ -433,6 +463,11 @@ void Win32PictureBox::paint(HDC dc, const RECT& client)
     RECT r = client;
     DrawTextW(dc, text.c_str(), int(text.size()), &r, DT_LEFT | DT_TOP | DT_NOPREFIX);
     SelectObject(dc, old);
+    if (GetFocus() == hwnd_) {
+        RECT focus = client;
+        InflateRect(&focus, -1, -1);
+        DrawFocusRect(dc, &focus);
+    }
 }
 
 Win32Frame::Win32Frame(const ControlRow& row, ControlCore* parent, HWND parentWindow)
@@ -440,6 +475,11 @@ Win32Frame::Win32Frame(const ControlRow& row, ControlCore* parent, HWND parentWi
 {
     // Tab moves into the controls inside.
     create(parentWindow, nullptr, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, captionOf(row));
+}
+
+AccessibleFacts Win32Frame::accessibleFacts() const
+{
+    return {ROLE_SYSTEM_GROUPING, accessibleName_.empty() ? caption_ : accessibleName_, std::nullopt, false};
 }
 
 void Win32Frame::paint(HDC dc, const RECT& client)

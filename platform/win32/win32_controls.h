@@ -18,6 +18,7 @@ public:
     void onDpiChanged(int dpi) override;
     void setFont(const FontChoice& font) override;
     void paint(HDC dc, const RECT& client) override;
+    AccessibleFacts accessibleFacts() const override;
 
 private:
     void paintBehind(HDC dc, const RECT& client);
@@ -85,6 +86,8 @@ public:
     Colour fillColor() const override { return fill_; }
     void setFillColor(Colour bgr) override;
     void paint(HDC dc, const RECT& client) override;
+    // A progress bar, its value the fill; the marks over it are decoration.
+    AccessibleFacts accessibleFacts() const override;
 
 private:
     int percent_ = 0;
@@ -98,6 +101,10 @@ public:
     void Print(int number) override;
     std::string printed() const override { return printed_; }
     void paint(HDC dc, const RECT& client) override;
+    // Static text whose value is what is printed.
+    AccessibleFacts accessibleFacts() const override;
+    // A tab stop that shows when it has the focus.
+    bool onMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 private:
     std::string printed_;
@@ -108,6 +115,7 @@ class Win32Frame : public Win32Control<Frame> {
 public:
     Win32Frame(const ControlRow& row, ControlCore* parent, HWND parentWindow);
     void paint(HDC dc, const RECT& client) override;
+    AccessibleFacts accessibleFacts() const override;
 
 private:
     std::string caption_;

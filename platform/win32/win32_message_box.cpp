@@ -21,7 +21,14 @@ int Win32MessageBox::show(const std::string& prompt, int code,
     HWND owner = GetActiveWindow();
     if (!owner)
         owner = static_cast<HWND>(owner_);
-    return MessageBoxW(owner, text.c_str(), caption.c_str(), style | MB_SETFOREGROUND);
+    // The box takes the focus from the owner's control; it goes back there,
+    // as after a dialog, not to the owner window itself.
+    HWND focus = GetFocus();
+    const int answer = MessageBoxW(owner, text.c_str(), caption.c_str(), style | MB_SETFOREGROUND);
+    if (focus && IsWindow(focus) && GetActiveWindow() == GetAncestor(focus, GA_ROOT) && IsWindowVisible(focus)
+        && IsWindowEnabled(focus))
+        SetFocus(focus);
+    return answer;
 }
 
 }  // namespace tapisto

@@ -173,9 +173,14 @@ void Win32Window::hide()
 
 void Win32Window::showModal()
 {
+    // Disabling the owner takes the focus from its control before it hears
+    // it is inactive: that control is kept here, to have the focus back.
+    HWND ownerFocus = GetFocus();
     if (owner_)
         EnableWindow(owner_, FALSE);
     modalRunning_ = true;
+    // Each showing starts on the first control of the focus order.
+    focus_ = nullptr;
     // The activation places the window, relative to its owner; it comes up
     // where the last activation put it, not first at its old place.
     if (owner_ && hasOwnerOffset_) {
@@ -203,6 +208,9 @@ void Win32Window::showModal()
     if (owner_) {
         EnableWindow(owner_, TRUE);
         SetActiveWindow(owner_);
+        if (ownerFocus && IsWindow(ownerFocus) && IsChild(owner_, ownerFocus) && IsWindowVisible(ownerFocus)
+            && IsWindowEnabled(ownerFocus))
+            SetFocus(ownerFocus);
     }
 }
 
@@ -316,6 +324,26 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DISPLAYCHANGE:
         // Every top-level window hears of it; placing again is idempotent.
         win32::monitorsChanged();
+        break;
+    case WM_ACTIVATE:
+        // As a dialog does: the control that had the focus when the window
+        // went inactive (for a message box, the chooser) has it again, and a
+        // modal window starts on its first control, not on itself.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus && IsChild(hwnd_, focus))
+                focus_ = focus;
+        } else if (!HIWORD(wParam)) {
+            HWND focus = focus_ && IsWindow(focus_) && IsChild(hwnd_, focus_) && IsWindowVisible(focus_)
+                                 && IsWindowEnabled(focus_)
+                             ? focus_
+                         : kind_ == WindowKind::Modal ? GetNextDlgTabItem(hwnd_, nullptr, FALSE)
+                                                      : nullptr;
+            if (focus) {
+                SetFocus(focus);
+                return 0;
+            }
+        }
         break;
     case WM_CLOSE:
         // A close from outside (the window manager, another program): the

@@ -69,6 +69,7 @@ private:
     Colour back_ = 0;
     bool hasBack_ = false;
     bool modalRunning_ = false;
+    HWND focus_ = nullptr;  // the control that had the focus when the window went inactive
     ::POINT lastCorner_{};  // the outer corner the move handler last saw
     ::POINT ownerOffset_{};  // a modal window's corner from its owner's, when last hidden
     bool hasOwnerOffset_ = false;

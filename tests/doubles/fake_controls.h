@@ -43,8 +43,10 @@ public:
         fore = f;
     }
     void setFont(const FontChoice& f) override { font = f; }
+    void setAccessibleName(const std::string& n) override { accessibleName = n; }
 
     PixelRect rect;
+    std::string accessibleName;
     std::optional<Colour> back, fore;
     FontChoice font;
     bool centred = false;

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QImage>
+#include <QLabel>
 
+#include "platform/qt/accessible.h"
 #include "platform/qt/gauge_panel.h"
+#include "platform/qt/picture_box.h"
 
 using tapisto::QtGaugePanel;
 
@@ -45,4 +49,36 @@ TEST(QtGaugePanel, DrawsTheShareInTheFillColour)
         gauge.setFillColor(c.bgr);
         EXPECT_EQ(filledPixels(gauge, c.colour), c.pixels) << c.percent;
     }
+}
+
+// Assistive technology reads the gauge as a progress bar whose value follows
+// the fill, without the marks over it, and the picture box's printed count
+// as its text.
+TEST(QtGaugePanel, ReadsAsAProgressBarAndThePictureBoxAsItsCount)
+{
+    tapisto::installAccessibleInterfaces();
+    QWidget window;
+    auto* gauge = new QtGaugePanel(&window);
+    new QLabel(gauge);  // a mark
+    gauge->setAccessibleName("次の壁紙まで");
+    gauge->setFillPercent(80);
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(gauge);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->role(), QAccessible::ProgressBar);
+    EXPECT_EQ(bar->text(QAccessible::Name), QString::fromUtf8("次の壁紙まで"));
+    EXPECT_EQ(bar->childCount(), 0);
+    ASSERT_NE(bar->valueInterface(), nullptr);
+    EXPECT_EQ(bar->valueInterface()->maximumValue().toInt(), 100);
+    EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), 80);
+    gauge->setFillPercent(35);
+    EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), 35);
+
+    auto* count = new tapisto::QtPictureBox(&window);
+    count->Print(12);
+    QAccessibleInterface* text = QAccessible::queryAccessibleInterface(count);
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(text->textInterface(), nullptr);
+    EXPECT_EQ(text->textInterface()->text(0, -1), "12");  // without the printed blank
+    count->Cls();
+    EXPECT_EQ(text->textInterface()->characterCount(), 0);
 }

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QListWidget>
+#include <QPushButton>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +23,8 @@
 #include "tests/doubles/platform_doubles.h"
 #include "tests/qt/test_listing.h"
 #include "ui/common/controls_builder.h"
+#include "ui/folder_chooser/form2_layout.h"
+#include "ui/main_window/form1_layout.h"
 
 namespace tapisto {
 namespace {
@@ -135,6 +141,79 @@ TEST(QtToolkit, DefaultColoursAndFontsAreTheStandardOnesNotTheParents)
     EXPECT_EQ(option->palette().color(QPalette::Window), colourOf(0x00808000));
     EXPECT_EQ(option->palette().color(QPalette::WindowText), colourOf(0x00FFFFFF));
     EXPECT_EQ(b.window->devicePixelRatio(), b.widget->devicePixelRatioF());
+}
+
+// The relative luminance of a colour, and the contrast of two (WCAG).
+double luminance(QColor c)
+{
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+double contrast(QColor a, QColor b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The contrast of a control's text with its back colour, by its pixels: the
+// pixel that stands out most from the back colour is the text's.
+double textContrast(QWidget* w, Colour back)
+{
+    const QImage image = w->grab().toImage();
+    const QColor field = colourOf(back);
+    double most = 1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            most = std::max(most, contrast(image.pixelColor(x, y), field));
+    return most;
+}
+
+// Under a dark palette (white text) the controls whose back colour the
+// layout fixes still draw their text in black, not the palette's white.
+TEST(QtToolkit, FixedBackColoursKeepDarkTextUnderADarkPalette)
+{
+    const QPalette before = QApplication::palette();
+    struct Restore {
+        QPalette palette;
+        ~Restore() { QApplication::setPalette(palette); }
+    } restore{before};
+    QPalette dark;
+    for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        dark.setColor(role, QColor(0x23, 0x26, 0x29));
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(role, QColor(0xfc, 0xfc, 0xfc));
+    QApplication::setPalette(dark);
+
+    testing::FakeScreen screen;
+    QtToolkit toolkit{test::listing()};
+    auto form1 = toolkit.makeWindow({"Form1", "Tapisto", WindowKind::Tool, nullptr, true});
+    auto form2 = toolkit.makeWindow({"Form2", "Tapisto", WindowKind::Modal, form1.get(), false});
+    form2->setBackColour(0x0080FFFF);
+    Controls c1 = buildControls(*form1, form1Layout(), screen);
+    Controls c2 = buildControls(*form2, form2Layout(), screen);
+    c2.get<TextBox>("Text1").setText("/tmp");
+    c2.get<PictureBox>("Picture1").Print(12);
+    QtToolkit::widgetOf(*form2)->findChild<QListWidget*>("File1")->addItem("a.bmp");
+    const struct {
+        QWidget* window;
+        const char* name;
+        Colour back;
+    } cases[] = {
+        {QtToolkit::widgetOf(*form1), "Label2", 0x00FFFF00},      // the credit line
+        {QtToolkit::widgetOf(*form1), "Frame1", 0x00FFFFC0},      // the frame's caption
+        {QtToolkit::widgetOf(*form1), "Command3_1", 0x00FFFF00},  // OK
+        {QtToolkit::widgetOf(*form2), "Label1", 0x00C0FFC0},
+        {QtToolkit::widgetOf(*form2), "Label5", 0x0080FF80},
+        {QtToolkit::widgetOf(*form2), "File1", 0x00FFFFC0},
+        {QtToolkit::widgetOf(*form2), "Text1", 0x00C0FFC0},
+        {QtToolkit::widgetOf(*form2), "Picture1", 0x00FF80FF},
+    };
+    for (const auto& c : cases) {
+        QWidget* w = c.window->findChild<QWidget*>(c.name);
+        ASSERT_NE(w, nullptr) << c.name;
+        // Black on these light colours is 12:1 or more; white 1.1:1 to 1.5:1.
+        EXPECT_GT(textContrast(w, c.back), 7) << c.name;
+    }
 }
 
 TEST(QtToolkit, ALongCaptionShrinksItsFontJustEnoughToFit)

@@ -48,6 +48,36 @@ TEST(ControlsBuilder, MakesEveryRowPlacedColouredAndInItsParent)
     EXPECT_THROW(controls.get<TextBox>("Label7"), std::logic_error);
 }
 
+TEST(ControlsBuilder, NamesFieldsFromTheCaptionsOfTheirLabels)
+{
+    const std::array<ControlRow, 4> table{{
+        {"Text2", K::TextBox, "", 0, 0, 10, 10, {}, {}, {}},
+        {"Label1_2", K::Label, "変更時間", 0, 0, 10, 10, {}, {}, {}},
+        {"Label1_1", K::Label, "分", 0, 0, 10, 10, {}, {}, {}},
+        {"Label3", K::Label, " ディレクトリ名", 0, 0, 10, 10, {}, {}, {}},
+    }};
+    const struct {
+        AccessibleNameRow row;
+        const char* name;
+    } cases[] = {
+        {{"Text2", nullptr, {"Label1_2", "Label1_1"}}, "変更時間 分"},  // the label, then the unit
+        {{"Text2", nullptr, {"Label3"}}, "ディレクトリ名"},              // the caption's blank trimmed
+        {{"Text2", "次の壁紙まで"}, "次の壁紙まで"},                     // a text of its own
+    };
+    for (const auto& c : cases) {
+        FakeScreen screen;
+        FakeWindow window({"Form2", ""}, 1);
+        const AccessibleNameRow names[] = {c.row};
+        buildControls(window, table, screen, names);
+        EXPECT_EQ(window.control<FakeTextBox>("Text2").accessibleName, c.name) << c.name;
+    }
+    // A name after a row the table has not got is a table out of step.
+    FakeScreen screen;
+    FakeWindow window({"Form2", ""}, 1);
+    const AccessibleNameRow missing[] = {{"Text2", nullptr, {"Label9"}}};
+    EXPECT_THROW(buildControls(window, table, screen, missing), std::logic_error);
+}
+
 TEST(ControlsBuilder, ARowBeforeItsParentIsAnError)
 {
     const std::array<ControlRow, 1> orphan{{{"Text1", K::TextBox, "", 0, 0, 10, 10, {}, {}, {}, "Frame1"}}};

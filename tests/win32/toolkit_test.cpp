@@ -30,6 +30,7 @@
 #include <vector>
 
 #include <windows.h>
+#include <oleacc.h>
 
 namespace tapisto {
 namespace {
@@ -1077,6 +1078,132 @@ TEST_F(ToolkitTest, ABoxOverTheModalWindowLeavesItsOwnerDisabled)
     EXPECT_TRUE(ownerDisabledAfterBox);
     EXPECT_EQ(boxOwner, reinterpret_cast<HWND>(chooser->handle()));
     EXPECT_TRUE(IsWindowEnabled(hwnd()));
+}
+
+}  // namespace
+}  // namespace tapisto
+
+namespace tapisto {
+namespace {
+
+// What an MSAA client (a screen reader) reads of a control's window.
+struct Read {
+    long role = 0;
+    std::string name, value;
+    long children = -1;
+};
+
+Read readMsaa(HWND hwnd)
+{
+    Read read;
+    IAccessible* object = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(hwnd, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&object))))
+        return read;
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    VARIANT role;
+    VariantInit(&role);
+    if (SUCCEEDED(object->get_accRole(self, &role)) && role.vt == VT_I4)
+        read.role = role.lVal;
+    BSTR text = nullptr;
+    if (object->get_accName(self, &text) == S_OK && text) {
+        read.name = narrow(text);
+        SysFreeString(text);
+    }
+    text = nullptr;
+    if (object->get_accValue(self, &text) == S_OK && text) {
+        read.value = narrow(text);
+        SysFreeString(text);
+    }
+    object->get_accChildCount(&read.children);
+    object->Release();
+    return read;
+}
+
+TEST_F(ToolkitTest, MsaaReadsTheGaugeTheFieldsAndTheCountByTheirNames)
+{
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    auto& gauge = form->addGaugePanel(row("SSPanel1", ControlKind::Gauge), nullptr);
+    gauge.setGeometry({2, 2, 152, 10});
+    auto& mark = form->addLabel(row("Label6_0", ControlKind::Label), &gauge);
+    mark.setGeometry({36, 0, 3, 15});
+    gauge.setAccessibleName("次の壁紙まで");
+    gauge.setFillPercent(80);
+    auto& minutes = form->addTextBox(row("Text2", ControlKind::TextBox), nullptr);
+    minutes.setAccessibleName("変更時間 分");
+    minutes.setText("5");
+    auto& count = form->addPictureBox(row("Picture1", ControlKind::Picture), nullptr);
+    count.setAccessibleName("ファイルの数");
+    count.Print(12);
+    auto& drives = form->addDriveListBox(row("Drive1", ControlKind::DriveList), nullptr);
+    drives.setAccessibleName("ドライブ名");
+    auto& heading = form->addLabel(row("Label5", ControlKind::Label, "ファイルの数"), nullptr);
+
+    const Read g = readMsaa(hwndOf(gauge));
+    EXPECT_EQ(g.role, ROLE_SYSTEM_PROGRESSBAR);
+    EXPECT_EQ(g.name, "次の壁紙まで");
+    EXPECT_EQ(g.value, "80%");
+    EXPECT_EQ(g.children, 0) << "the marks are decoration";
+    gauge.setFillPercent(35);
+    EXPECT_EQ(readMsaa(hwndOf(gauge)).value, "35%");
+
+    const Read t = readMsaa(hwndOf(minutes));
+    EXPECT_EQ(t.role, ROLE_SYSTEM_TEXT);
+    EXPECT_EQ(t.name, "変更時間 分");
+    EXPECT_EQ(t.value, "5");
+    const Read c = readMsaa(hwndOf(count));
+    EXPECT_EQ(c.role, ROLE_SYSTEM_STATICTEXT);
+    EXPECT_EQ(c.name, "ファイルの数");
+    EXPECT_EQ(c.value, "12");
+    EXPECT_EQ(readMsaa(hwndOf(drives)).name, "ドライブ名");
+    const Read h = readMsaa(hwndOf(heading));
+    EXPECT_EQ(h.role, ROLE_SYSTEM_STATICTEXT);
+    EXPECT_EQ(h.name, "ファイルの数");
+}
+
+// As after a dialog: a message box and the chooser give the focus back to
+// the control that had it, and the chooser starts on its first control.
+TEST_F(ToolkitTest, TheFocusComesBackToItsControlAfterABoxAndAfterTheChooser)
+{
+    auto& settings = form->addCommandButton(row("Command3_0", ControlKind::Button, "設定"), nullptr);
+    auto& browse = form->addCommandButton(row("Command2", ControlKind::Button, "参照"), nullptr);
+    form->setTabOrder({&settings, &browse});
+    form->show();
+    SetActiveWindow(hwnd());
+    SetFocus(hwndOf(browse));
+    Win32MessageBox box;
+    box.setOwner(hwnd());
+    {
+        Answerer answerer(mb::Ok);
+        box.show("変更時間は1～1200分の間にして下さい。", mb::Exclamation);
+        answerer.thread.join();
+    }
+    EXPECT_EQ(GetFocus(), hwndOf(browse)) << "after the box";
+
+    std::unique_ptr<Window> chooser = toolkit.makeWindow({"Form2", "Tapisto", WindowKind::Modal, form.get(), false});
+    auto& drives = chooser->addDriveListBox(row("Drive1", ControlKind::DriveList), nullptr);
+    auto& cancel = chooser->addCommandButton(row("Command2", ControlKind::Button, "取り消し"), nullptr);
+    chooser->setTabOrder({&drives, &cancel});
+    HWND first = nullptr;
+    chooser->onActivate([&] {
+        first = GetFocus();
+        SetFocus(hwndOf(cancel));
+        chooser->hide();
+    });
+    chooser->showModal();
+    EXPECT_EQ(first, hwndOf(drives)) << "the chooser's first control";
+    EXPECT_EQ(GetFocus(), hwndOf(browse)) << "after the chooser";
+    chooser->showModal();
+    EXPECT_EQ(first, hwndOf(drives)) << "each showing starts on the first control";
+}
+
+// Picture1 ends the chooser's focus order: it must take the focus.
+TEST_F(ToolkitTest, ThePictureBoxIsATabStop)
+{
+    auto& count = form->addPictureBox(row("Picture1", ControlKind::Picture), nullptr);
+    EXPECT_TRUE(styleOf(hwndOf(count)) & WS_TABSTOP);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "controls_builder.h"
 
+#include <algorithm>
+
 #include "core/conversions.h"
 #include "platform/screen_metrics.h"
 
@@ -40,7 +42,32 @@ Control& create(Window& window, const ControlRow& row, Control* parent)
 
 }  // namespace
 
-Controls buildControls(Window& window, std::span<const ControlRow> table, ScreenMetrics& screen)
+std::string accessibleName(const AccessibleNameRow& row, std::span<const ControlRow> table)
+{
+    if (row.text)
+        return row.text;
+    std::string name;
+    for (const char* from : row.from) {
+        if (!from)
+            continue;
+        const auto it = std::find_if(table.begin(), table.end(),
+                                     [from](const ControlRow& r) { return std::string_view(r.name) == from; });
+        if (it == table.end())
+            throw std::logic_error(std::string("control ") + row.control + " named after a missing " + from);
+        std::string_view caption = it->caption ? it->caption : "";
+        while (!caption.empty() && caption.front() == ' ')
+            caption.remove_prefix(1);
+        while (!caption.empty() && caption.back() == ' ')
+            caption.remove_suffix(1);
+        if (!name.empty() && !caption.empty())
+            name += ' ';
+        name += caption;
+    }
+    return name;
+}
+
+Controls buildControls(Window& window, std::span<const ControlRow> table, ScreenMetrics& screen,
+                       std::span<const AccessibleNameRow> names)
 {
     const float tx = screen.twipsPerPixelX(), ty = screen.twipsPerPixelY();
     Controls controls;
@@ -58,6 +85,12 @@ Controls buildControls(Window& window, std::span<const ControlRow> table, Screen
         c.setColours(row.back, row.fore);
         c.setFont(row.font);
         controls.add(row.name, c);
+    }
+    for (const AccessibleNameRow& row : names) {
+        Control* c = controls.find(row.control);
+        if (!c)
+            throw std::logic_error(std::string("no control ") + row.control + " to name");
+        c->setAccessibleName(accessibleName(row, table));
     }
     return controls;
 }

@@ -39,6 +39,13 @@ private:
 // Creates every control of `table` on `window` in table order (parents
 // first), then places it (twips to pixels through `screen`), colours it and
 // gives it its font. A line is three pixels high, centred on its top.
-Controls buildControls(Window& window, std::span<const ControlRow> table, ScreenMetrics& screen);
+// Then names the controls of `names` for assistive technology, from the
+// captions `table` gives the rows they name.
+Controls buildControls(Window& window, std::span<const ControlRow> table, ScreenMetrics& screen,
+                       std::span<const AccessibleNameRow> names = {});
+
+// The name `row` gives, from the captions of `table`'s rows; throws
+// std::logic_error when a row it names is missing.
+std::string accessibleName(const AccessibleNameRow& row, std::span<const ControlRow> table);
 
 }  // namespace tapisto

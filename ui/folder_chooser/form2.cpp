@@ -37,7 +37,7 @@ Form2::Form2(Module1& m, Platform& p, UiPlatform& ui, MainWindow& owner, Window&
       window_(ui.toolkit.makeWindow({"Form2", "Tapisto", WindowKind::Modal, &ownerWindow, false}))
 {
     window_->setBackColour(kChooserBack);
-    controls_ = buildControls(*window_, form2Layout(), p_.screen);
+    controls_ = buildControls(*window_, form2Layout(), p_.screen, form2AccessibleNames());
     const float tx = p_.screen.twipsPerPixelX(), ty = p_.screen.twipsPerPixelY();
     window_->setClientSize(twipsToPixels(kChooserClientWidthTwips, tx), twipsToPixels(kChooserClientHeightTwips, ty));
 

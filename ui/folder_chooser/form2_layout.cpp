@@ -43,8 +43,18 @@ const std::array<ControlRow, 12> kLayout{{
     {"Label5", K::Label, "ファイルの数", 108, 3456, 1212, 252, 0x0080FF80, {}, kMincho96},
 }};
 
+// Each field named after the heading beside it.
+const std::array<AccessibleNameRow, 5> kNames{{
+    {"Drive1", nullptr, {"Label2"}},
+    {"Dir1", nullptr, {"Label3"}},
+    {"File1", nullptr, {"Label1"}},
+    {"Text1", nullptr, {"Label4"}},
+    {"Picture1", nullptr, {"Label5"}},
+}};
+
 }  // namespace
 
 std::span<const ControlRow> form2Layout() { return kLayout; }
+std::span<const AccessibleNameRow> form2AccessibleNames() { return kNames; }
 
 }  // namespace tapisto

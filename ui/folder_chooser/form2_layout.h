@@ -13,5 +13,7 @@ inline constexpr int kChooserClientHeightTwips = 3804;
 
 // The folder chooser's controls.
 std::span<const ControlRow> form2Layout();
+// What a screen reader calls the controls without a caption of their own.
+std::span<const AccessibleNameRow> form2AccessibleNames();
 
 }  // namespace tapisto

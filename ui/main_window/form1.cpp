@@ -53,7 +53,7 @@ int Form1::py(float twips) const { return twipsToPixels(twips, p_.screen.twipsPe
 
 void Form1::buildControls()
 {
-    controls_ = tapisto::buildControls(*window_, form1Layout(), p_.screen);
+    controls_ = tapisto::buildControls(*window_, form1Layout(), p_.screen, form1AccessibleNames());
     SSPanel1_ = &controls_.get<GaugePanel>("SSPanel1");
     Label7_ = &controls_.get<Label>("Label7");
     Label5_[0] = &controls_.get<Label>("Label5_0");

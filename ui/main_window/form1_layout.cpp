@@ -79,8 +79,17 @@ const std::array<ControlRow, 26> kLayout{{
     {"File1", K::FileList, "", 3312, 1512, 552, 432, {}, {}, kDefault},
 }};
 
+// The fields named after the captions beside them; the gauge after what it
+// counts down to.
+const std::array<AccessibleNameRow, 3> kNames{{
+    {"SSPanel1", "次の壁紙まで"},
+    {"Text1", nullptr, {"Frame1"}},
+    {"Text2", nullptr, {"Label1_2", "Label1_1"}},
+}};
+
 }  // namespace
 
 std::span<const ControlRow> form1Layout() { return kLayout; }
+std::span<const AccessibleNameRow> form1AccessibleNames() { return kNames; }
 
 }  // namespace tapisto

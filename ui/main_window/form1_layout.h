@@ -13,5 +13,7 @@ inline constexpr int kClientHeightTwips = 3000;
 
 // The main window's controls, parents before their children.
 std::span<const ControlRow> form1Layout();
+// What a screen reader calls the controls without a caption of their own.
+std::span<const AccessibleNameRow> form1AccessibleNames();
 
 }  // namespace tapisto

@@ -48,3 +48,22 @@ skips_taskbar "$chooser" && fail "the chooser has no task-bar button: $(xprop -i
 xprop -id "$chooser" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_UTILITY \
   && fail "the chooser is a tool window: $(xprop -id "$chooser" _NET_WM_WINDOW_TYPE)"
 echo "the chooser has a task-bar button"
+
+# The keyboard alone from here. The chooser opens on its first control
+# (Drive1): four Tabs reach "了　解", whose Return commits and closes it. From
+# no focused control the fourth Tab would stop on Text1, and Return there
+# does nothing.
+gone() { ! xdotool search --onlyvisible --name '^Tapisto$' 2>/dev/null | grep -qx "$chooser"; }
+xdotool key --delay 100 Tab Tab Tab Tab Return
+wait_for 20 gone || fail "four Tabs and Return from the chooser's first control did not press 了　解"
+# Back on the main window the focus is where it was, on "参照": Space opens
+# the chooser again (with the focus on the window itself it would not).
+# Openbox keeps the X focus on its own window once the chooser has gone, and
+# wine 8 does not ask it for the focus: the manager gives it back here.
+xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+xdotool key space
+wait_for 20 find_chooser || fail "the focus did not come back to 参照 after the chooser"
+# Five Tabs reach "取り消し", and Space cancels.
+xdotool key --delay 100 Tab Tab Tab Tab Tab space
+wait_for 20 gone || fail "five Tabs and Space from the chooser's first control did not press 取り消し"
+echo "the focus goes by keys through the chooser and back to 参照"
