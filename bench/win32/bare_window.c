@@ -3,8 +3,11 @@
 // tapisto.exe's main window and the same manifest (common controls 6), a
 // one-second timer, and nothing else: the reference for its memory. With
 // "clock" on its command line the timer puts the time in its caption, as
-// tapisto.exe's clock does: the reference for its idle CPU.
+// tapisto.exe's clock does: the reference for its idle CPU. It writes the
+// benchmark's mark once it is shown.
 #include <windows.h>
+
+#include "platform/win32/win32_start_mark.h"
 
 static BOOL clock;
 
@@ -60,6 +63,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR commandLine, i
     control(window, L"LISTBOX", L"", WS_BORDER | WS_VSCROLL, &y);
     SetTimer(window, 1, 1000, NULL);
     ShowWindow(window, show);
+    tapistoStartMark();
     MSG msg;
     while (GetMessageW(&msg, NULL, 0, 0) > 0) {
         TranslateMessage(&msg);
