@@ -70,7 +70,11 @@ public:
     // The controls, created on the window's client area (parent nullptr) or
     // inside another control (a frame, the gauge). The row gives the name,
     // the caption and whether a label's caption is centred; geometry,
-    // colours and font are set afterwards through Control.
+    // colours and font are set afterwards through Control. placeNextControl()
+    // tells them first, for the next control added: its geometry, and the
+    // row's colours and font, which follow as they are. A toolkit of native
+    // windows creates it so at once, not at 0 x 0 then moved and re-fonted.
+    virtual void placeNextControl(const PixelRect& geometry) { (void)geometry; }
     virtual Label& addLabel(const ControlRow& row, Control* parent) = 0;
     virtual CommandButton& addCommandButton(const ControlRow& row, Control* parent) = 0;
     virtual Frame& addFrame(const ControlRow& row, Control* parent) = 0;
