@@ -148,8 +148,9 @@ bool Win32Window::visible() const
 void Win32Window::show()
 {
     const bool wasVisible = visible();
+    // Drawn from the message loop, like any window: nothing after a show
+    // needs it drawn first (at start-up the first wallpaper comes before).
     ShowWindow(hwnd_, SW_SHOW);
-    UpdateWindow(hwnd_);
     if (!wasVisible && kind_ == WindowKind::Tool)
         ControlCore::run(activate_);
 }
