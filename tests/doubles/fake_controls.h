@@ -375,6 +375,8 @@ public:
     bool visible() const override { return visible_; }
     void show() override
     {
+        if (heightWhenFirstShown < 0)
+            heightWhenFirstShown = height_;
         visible_ = true;
         note("show");
     }
@@ -485,6 +487,7 @@ public:
     std::vector<Control*> tabOrder;
     int modalRuns = 0;
     double pixelRatio = 1;
+    int heightWhenFirstShown = -1;  // the client height show() first found
 
 private:
     template <typename T>

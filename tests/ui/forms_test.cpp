@@ -87,6 +87,17 @@ TEST(Form1Fakes, StartUpFillsTheControls)
     EXPECT_EQ(w.window().clientHeight(), 63 - 21);
 }
 
+TEST(Form1Fakes, TheWindowIsFirstShownAtTheHeightTheStartUpGivesIt)
+{
+    // The compact height comes before the show, not full height and shrunk
+    // after; mini mode's strip is made after the show, from the built window
+    // (3000 twips of client area, 200 pixels), as before.
+    for (const auto& [iconFlag, height] : {std::pair{"0", 63 - 21}, std::pair{"1", 200}}) {
+        World w(iconFlag);
+        EXPECT_EQ(w.window().heightWhenFirstShown, height) << "IconFlag " << iconFlag;
+    }
+}
+
 TEST(Form1Fakes, TheTickWritesTheClockCaptionBlankInMiniMode)
 {
     World w;
