@@ -373,6 +373,7 @@ public:
         height_ = h;
     }
     bool visible() const override { return visible_; }
+    bool sizedBeforeFirstShow() const override { return sizeBeforeShow; }
     void show() override
     {
         if (heightWhenFirstShown < 0)
@@ -488,6 +489,7 @@ public:
     int modalRuns = 0;
     double pixelRatio = 1;
     int heightWhenFirstShown = -1;  // the client height show() first found
+    bool sizeBeforeShow = false;     // sizedBeforeFirstShow(): as Win32's
 
 private:
     template <typename T>

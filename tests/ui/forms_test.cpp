@@ -37,9 +37,10 @@ struct World {
         {"/", {"empty", "one", "pics"}}, {"/pics", {}}, {"/one", {}}, {"/empty", {}}};
     std::unique_ptr<Form1> form;
 
-    explicit World(const char* iconFlag = "0")
+    explicit World(const char* iconFlag = "0", bool sizedBeforeShow = false)
     {
-        toolkit.beforeBuild = [this](FakeWindow& w) {
+        toolkit.beforeBuild = [this, sizedBeforeShow](FakeWindow& w) {
+            w.sizeBeforeShow = sizedBeforeShow;
             w.onFileList = [this](FakeFileListBox& f) { f.files.folders = folders; };
             w.onDirList = [this](FakeDirListBox& d) { d.tree = tree; };
         };
@@ -87,14 +88,21 @@ TEST(Form1Fakes, StartUpFillsTheControls)
     EXPECT_EQ(w.window().clientHeight(), 63 - 21);
 }
 
-TEST(Form1Fakes, TheWindowIsFirstShownAtTheHeightTheStartUpGivesIt)
+TEST(Form1Fakes, WhereTheToolkitSizesBeforeTheShowTheWindowIsFirstShownCompact)
 {
-    // The compact height comes before the show, not full height and shrunk
-    // after; mini mode's strip is made after the show, from the built window
-    // (3000 twips of client area, 200 pixels), as before.
-    for (const auto& [iconFlag, height] : {std::pair{"0", 63 - 21}, std::pair{"1", 200}}) {
-        World w(iconFlag);
-        EXPECT_EQ(w.window().heightWhenFirstShown, height) << "IconFlag " << iconFlag;
+    // The compact height comes before the show where the toolkit takes it so
+    // (Win32), not full height and shrunk after; mini mode's strip is made
+    // after the show, from the built window (3000 twips of client area, 200
+    // pixels), as everywhere else.
+    struct Case {
+        bool sizedBefore;
+        const char* iconFlag;
+        int heightShown;
+    };
+    for (const Case& c : {Case{true, "0", 63 - 21}, Case{false, "0", 200}, Case{true, "1", 200}}) {
+        World w(c.iconFlag, c.sizedBefore);
+        EXPECT_EQ(w.window().heightWhenFirstShown, c.heightShown)
+            << "sized before " << c.sizedBefore << ", IconFlag " << c.iconFlag;
     }
 }
 

@@ -118,7 +118,7 @@ void Form1::Show()
     // show (mini mode aside): given before, the window comes up at that size,
     // its panel hidden before anything is drawn, instead of full height and
     // then shrunk. The start-up's own step finds it done.
-    if (!window_->visible() && m_.settings.IconFlag == 0)
+    if (window_->sizedBeforeFirstShow() && !window_->visible() && m_.settings.IconFlag == 0)
         setHeightTwips(kCompactHeightTwips);
     window_->show();
     windows_.moveOuter(h, outerTarget_.x, outerTarget_.y);
