@@ -84,8 +84,9 @@ reg 'HKCU\Software\Wine\Explorer\Desktops' /v Bench /d 1920x1080
 "$WINE" cmd /c exit
 
 # CPU time in ns, all threads: the scheduler's own count, not the 10 ms
-# ticks of /proc/PID/stat (one tick is 0.017 % of a minute).
-cputime() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d\n", s }'; }
+# ticks of /proc/PID/stat (one tick is 0.017 % of a minute); %.0f, as
+# mawk's %d stops at 2^31 ns.
+cputime() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
 rss() { awk '/VmRSS/ { print $2 }' "/proc/$1/status"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 median() { sort -n | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
@@ -177,19 +178,20 @@ pid=$bare_pid stop
 # both timers and draws nothing.
 launch "$(winpath "$work/min/bare_window.exe")" clock
 clock_pid=$pid
-server=
+servers=()
 for p in $(pgrep -u "$(id -u)" -x 'wineserver(64)?' 2>/dev/null); do
-  [ "$(tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -c "^WINEPREFIX=$WINEPREFIX\$")" = 1 ] && server=$p
+  [ "$(tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -c "^WINEPREFIX=$WINEPREFIX\$")" = 1 ] && servers+=("$p")
 done
-[ -n "$server" ] || { echo "wine_bench: no wine server for $WINEPREFIX" >&2; exit 1; }
+[ "${#servers[@]}" -gt 0 ] || { echo "wine_bench: no wine server for $WINEPREFIX" >&2; exit 1; }
+server_time() { local p t=0; for p in "${servers[@]}"; do t=$((t + $(cputime "$p"))); done; echo "$t"; }
 t0=$(cputime "$app_pid")
 c0=$(cputime "$clock_pid")
-s0=$(cputime "$server")
+s0=$(server_time)
 start=$EPOCHREALTIME
 sleep "$idle"
 t1=$(cputime "$app_pid")
 c1=$(cputime "$clock_pid")
-s1=$(cputime "$server")
+s1=$(server_time)
 wall_us=$(( $(us "$EPOCHREALTIME") - $(us "$start") ))
 cpu() { awk -v ns="$1" -v us="$wall_us" 'BEGIN { printf "%.3f", 100 * ns / (us * 1000) }'; }
 cpu_app=$(cpu $((t1 - t0)))
@@ -209,7 +211,7 @@ for e in "${extras[@]}"; do
   echo "  $n (${e#*=}): median $m ms, per round / set_wallpaper_min.exe $(round_ratio "${extra_times[$n]}" "${theirs[*]}"): ${extra_times[$n]}"
 done
 echo "start to shown, median of $runs: bare_window.exe ${m_shown} ms (${shown[*]})"
-echo "idle CPU over ${idle} s (timed mode), % of one core: tapisto.exe ${cpu_app}, bare_window.exe with a clock caption ${cpu_clock}, the wine server for both ${cpu_server}"
+echo "idle CPU over ${idle} s (timed mode), % of one core: tapisto.exe ${cpu_app}, bare_window.exe with a clock caption ${cpu_clock}, the wine server for both ${cpu_server} (${#servers[@]} process)"
 echo "working set after the first change: tapisto.exe ${ws_app} kB, bare_window.exe ${ws_bare} kB"
 echo "sizes (release build): tapisto.exe $(size "$build/app/win32/tapisto.exe") B," \
   "zip $(size "$(ls "$build"/Tapisto-*-windows-x64.zip 2>/dev/null | head -1)") B," \
