@@ -3,19 +3,27 @@
 // tapisto.exe's main window and the same manifest (common controls 6), a
 // one-second timer, and nothing else: the reference for its memory. With
 // "clock" on its command line the timer puts the time in its caption, as
-// tapisto.exe's clock does: the reference for its idle CPU.
+// tapisto.exe's clock does and in its form, the ideographic space included
+// (its glyph comes from a linked font at each redraw): the reference for
+// its idle CPU. It writes the
+// benchmark's mark once it is shown.
 #include <windows.h>
+
+#include "platform/win32/win32_start_mark.h"
 
 static BOOL clock;
 
 static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM w, LPARAM l)
 {
     if (message == WM_TIMER && clock) {
+        static const wchar_t* const days[] = {L"Sun", L"Mon", L"Tue", L"Wed", L"Thu", L"Fri", L"Sat"};
         wchar_t text[64];
         SYSTEMTIME now;
         GetLocalTime(&now);
-        wsprintfW(text, L"'%02d %02d/%02d %02d:%02d:%02d bare", now.wYear % 100, now.wMonth, now.wDay,
-                  now.wHour, now.wMinute, now.wSecond);
+        const int hour12 = now.wHour % 12 == 0 ? 12 : now.wHour % 12;
+        wsprintfW(text, L"'%02d %02d/%02d (%s) %s %02d:%02d:%02d\x3000Tapisto", now.wYear % 100, now.wMonth,
+                  now.wDay, days[now.wDayOfWeek % 7], now.wHour < 12 ? L"AM" : L"PM", hour12, now.wMinute,
+                  now.wSecond);
         SetWindowTextW(window, text);
         return 0;
     }
@@ -60,6 +68,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR commandLine, i
     control(window, L"LISTBOX", L"", WS_BORDER | WS_VSCROLL, &y);
     SetTimer(window, 1, 1000, NULL);
     ShowWindow(window, show);
+    tapistoStartMark();
     MSG msg;
     while (GetMessageW(&msg, NULL, 0, 0) > 0) {
         TranslateMessage(&msg);

@@ -50,6 +50,11 @@ public:
     virtual void setClientSize(int width, int height) = 0;
 
     virtual bool visible() const = 0;
+    // Whether the start-up gives the window its first height before its
+    // first show instead of just after: a Win32 window is shown at the size
+    // it took hidden. (On X11 the window manager's placement of a window
+    // sized before it is mapped is the desktops' matter.)
+    virtual bool sizedBeforeFirstShow() const { return false; }
     virtual void show() = 0;
     // Hides the window; ends a showModal() running on it.
     virtual void hide() = 0;
@@ -70,7 +75,11 @@ public:
     // The controls, created on the window's client area (parent nullptr) or
     // inside another control (a frame, the gauge). The row gives the name,
     // the caption and whether a label's caption is centred; geometry,
-    // colours and font are set afterwards through Control.
+    // colours and font are set afterwards through Control. placeNextControl()
+    // tells them first, for the next control added: its geometry, and the
+    // row's colours and font, which follow as they are. A toolkit of native
+    // windows creates it so at once, not at 0 x 0 then moved and re-fonted.
+    virtual void placeNextControl(const PixelRect& geometry) { (void)geometry; }
     virtual Label& addLabel(const ControlRow& row, Control* parent) = 0;
     virtual CommandButton& addCommandButton(const ControlRow& row, Control* parent) = 0;
     virtual Frame& addFrame(const ControlRow& row, Control* parent) = 0;

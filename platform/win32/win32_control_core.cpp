@@ -41,6 +41,7 @@ LRESULT CALLBACK controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 int nextId = 100;  // clear of IDOK, IDCANCEL and the other dialog ids
+std::optional<PixelRect> nextPlace;
 
 }  // namespace
 
@@ -70,6 +71,20 @@ ControlCore::ControlCore(const ControlRow& row, ControlCore* parent)
     : name_(row.name ? row.name : ""), parent_(parent)
 {
     registerClasses();
+    if (nextPlace) {
+        placed_ = *nextPlace;
+        placedDpi_ = layoutDpi();
+        placed_at_creation_ = true;
+        back_ = row.back;
+        fore_ = row.fore;
+        fontChoice_ = row.font;
+        nextPlace.reset();
+    }
+}
+
+void ControlCore::placeNext(const PixelRect& geometry)
+{
+    nextPlace = geometry;
 }
 
 ControlCore::~ControlCore()
@@ -90,8 +105,11 @@ ControlCore* ControlCore::of(HWND hwnd)
 void ControlCore::create(HWND parentWindow, const wchar_t* className, DWORD style, DWORD exStyle,
                          const std::wstring& text)
 {
+    // Placed: made where it goes, the layout's own pixels, instead of at
+    // 0 x 0 and then moved, and given its font once.
+    const PixelRect r = placed_at_creation_ ? placed_ : PixelRect{};
     hwnd_ = CreateWindowExW(exStyle, className ? className : ControlClass, text.c_str(),
-                            WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, 0, 0, 0, 0,
+                            WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, r.x, r.y, r.width, r.height,
                             parentWindow, reinterpret_cast<HMENU>(INT_PTR(nextId++)),
                             GetModuleHandleW(nullptr), nullptr);
     if (!hwnd_)
@@ -100,8 +118,8 @@ void ControlCore::create(HWND parentWindow, const wchar_t* className, DWORD styl
     // Later rows lie over earlier ones (a label over the gauge, options over
     // the rounded rectangle).
     SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    SendMessageW(hwnd_, WM_SETFONT, WPARAM(fontFor({})), FALSE);
-    font_ = fontFor({});
+    font_ = fontFor(fontChoice_);
+    SendMessageW(hwnd_, WM_SETFONT, WPARAM(font_), FALSE);
 }
 
 void ControlCore::repaint() const
@@ -139,6 +157,9 @@ void ControlCore::coreSetGeometry(const PixelRect& rect)
 {
     placed_ = rect;
     placedDpi_ = layoutDpi();
+    // Already there (made in its place): a move would only queue a redraw.
+    if (coreGeometry() == rect)
+        return;
     MoveWindow(hwnd_, rect.x, rect.y, rect.width, rect.height, TRUE);
 }
 
@@ -184,20 +205,31 @@ void ControlCore::coreSetEnabled(bool enabled)
     repaint();
 }
 
-void ControlCore::coreSetColours(std::optional<Colour> back, std::optional<Colour> fore)
+bool ControlCore::takeColours(std::optional<Colour> back, std::optional<Colour> fore)
 {
+    if (back == back_ && fore == fore_)
+        return false;
     back_ = back;
     fore_ = fore;
     if (backBrush_)
         DeleteObject(backBrush_);
     backBrush_ = nullptr;
-    repaint();
+    return true;
+}
+
+void ControlCore::coreSetColours(std::optional<Colour> back, std::optional<Colour> fore)
+{
+    if (takeColours(back, fore))
+        repaint();
 }
 
 void ControlCore::coreSetFont(const FontChoice& font)
 {
     fontChoice_ = font;
-    font_ = fontFor(font);
+    HFONT made = fontFor(font);
+    if (made == font_)
+        return;  // fonts are shared by choice: the same one, already drawn with
+    font_ = made;
     SendMessageW(hwnd_, WM_SETFONT, WPARAM(font_), TRUE);
     repaint();
 }

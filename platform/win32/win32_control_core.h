@@ -70,6 +70,10 @@ public:
     // Paints the whole client area of our own window class.
     virtual void paint(HDC /*dc*/, const RECT& /*client*/) {}
 
+    // The next control made is created in `geometry`, with its row's colours
+    // and font (Window::placeNextControl).
+    static void placeNext(const PixelRect& geometry);
+
     // The messages a parent of our own class passes on to its children.
     static bool forwardToChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
@@ -79,10 +83,14 @@ public:
 
 protected:
     ControlCore(const ControlRow& row, ControlCore* parent);
-    // Creates the native window; our own class when `className` is null.
+    // Creates the native window; our own class when `className` is null. A
+    // control that was placed (placeNext) is created in its place, colours
+    // and font, so that setting them after changes nothing.
     void create(HWND parentWindow, const wchar_t* className, DWORD style, DWORD exStyle,
                 const std::wstring& text);
     void repaint() const;
+    // Takes the colours, and says whether they changed.
+    bool takeColours(std::optional<Colour> back, std::optional<Colour> fore);
 
     std::string name_;
     ControlCore* parent_ = nullptr;
@@ -94,6 +102,7 @@ protected:
     PixelRect placed_{};  // the geometry last given, at placedDpi_
     int placedDpi_ = 0;
     std::string accessibleName_;
+    bool placed_at_creation_ = false;
 };
 
 // Registers the toolkit's window classes once.

@@ -117,6 +117,7 @@ Win32Label::Win32Label(const ControlRow& row, ControlCore* parent, HWND parentWi
     : Win32MouseControl(row, parent), caption_(row.caption ? row.caption : ""), centred_(row.centred)
 {
     create(parentWindow, nullptr, 0, 0, captionOf(row));
+    font_choice_ = fontChoice_;
 }
 
 AccessibleFacts Win32Label::accessibleFacts() const
@@ -226,7 +227,15 @@ Win32CommandButton::Win32CommandButton(const ControlRow& row, ControlCore* paren
                                        HWND parentWindow)
     : Win32Control(row, parent)
 {
-    create(parentWindow, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0, captionOf(row));
+    // Each control the tab order names starts a group of its own (option
+    // buttons aside): made with the style setTabOrder() gives it.
+    create(parentWindow, L"BUTTON", WS_TABSTOP | WS_GROUP | buttonType(), 0, captionOf(row));
+}
+
+DWORD Win32CommandButton::buttonType() const
+{
+    // The system's button draws no colours of its own.
+    return (back_ || fore_) ? BS_OWNERDRAW : BS_PUSHBUTTON;
 }
 
 bool Win32CommandButton::onCommand(WORD code)
@@ -239,10 +248,9 @@ bool Win32CommandButton::onCommand(WORD code)
 
 void Win32CommandButton::setColours(std::optional<Colour> back, std::optional<Colour> fore)
 {
-    coreSetColours(back, fore);
-    LONG_PTR style = GetWindowLongPtrW(hwnd_, GWL_STYLE) & ~LONG_PTR(BS_TYPEMASK);
-    style |= (back || fore) ? BS_OWNERDRAW : BS_PUSHBUTTON;
-    SetWindowLongPtrW(hwnd_, GWL_STYLE, style);
+    if (!takeColours(back, fore))
+        return;
+    setStyle(hwnd_, (GetWindowLongPtrW(hwnd_, GWL_STYLE) & ~LONG_PTR(BS_TYPEMASK)) | LONG_PTR(buttonType()));
     repaint();
 }
 
@@ -275,7 +283,7 @@ bool Win32CommandButton::onDrawItem(const DRAWITEMSTRUCT& item)
 Win32TextBox::Win32TextBox(const ControlRow& row, ControlCore* parent, HWND parentWindow)
     : Win32Control(row, parent)
 {
-    create(parentWindow, L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE,
+    create(parentWindow, L"EDIT", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE,
            captionOf(row));
 }
 
@@ -347,7 +355,7 @@ bool Win32OptionButton::onCommand(WORD code)
 Win32CheckBox::Win32CheckBox(const ControlRow& row, ControlCore* parent, HWND parentWindow)
     : Win32Control(row, parent)
 {
-    create(parentWindow, L"BUTTON", WS_TABSTOP | BS_3STATE, 0, captionOf(row));
+    create(parentWindow, L"BUTTON", WS_TABSTOP | WS_GROUP | BS_3STATE, 0, captionOf(row));
     plainLook(hwnd_);
 }
 

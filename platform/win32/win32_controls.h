@@ -40,6 +40,8 @@ public:
     void setColours(std::optional<Colour> back, std::optional<Colour> fore) override;
 
 private:
+    DWORD buttonType() const;
+
     std::function<void()> click_;
 };
 

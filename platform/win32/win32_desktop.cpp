@@ -2,6 +2,9 @@
 #include "platform/win32/win32_desktop.h"
 
 #include "platform/win32/wide_text.h"
+#ifdef TAPISTO_START_MARK
+#include "platform/win32/win32_start_mark.h"
+#endif
 
 #include <windows.h>
 
@@ -63,6 +66,13 @@ bool Win32Desktop::SystemParametersInfoA(unsigned action, unsigned uiParam,
         }
     }
     const bool done = ::SystemParametersInfoW(action, uiParam, path.data(), fWinIni) != FALSE;
+#ifdef TAPISTO_START_MARK
+    static bool marked = false;  // the first wallpaper's moment only
+    if (!marked) {
+        marked = true;
+        tapistoStartMark();
+    }
+#endif
     if (done)
         redrawOverTheDesktop();
     return done;

@@ -116,6 +116,23 @@ int CALLBACK collectFamily(const LOGFONTW* lf, const TEXTMETRICW*, DWORD, LPARAM
     return 1;
 }
 
+// The installed faces of the Japanese character set, enumerated once: each
+// Japanese font of the window asks, and a Western system without font
+// links asks for every one of them.
+const std::vector<std::wstring>& japaneseFamilies()
+{
+    static const std::vector<std::wstring> installed = [] {
+        std::vector<std::wstring> found;
+        HDC dc = GetDC(nullptr);
+        LOGFONTW query{};
+        query.lfCharSet = SHIFTJIS_CHARSET;
+        EnumFontFamiliesExW(dc, &query, collectFamily, reinterpret_cast<LPARAM>(&found), 0);
+        ReleaseDC(nullptr, dc);
+        return found;
+    }();
+    return installed;
+}
+
 // An installed face that draws Japanese, like `lf` otherwise: the Japanese
 // user-interface faces of Windows first (gothic or mincho as `lf` asks), then
 // the common free ones, then any face of the Japanese character set.
@@ -126,12 +143,7 @@ std::optional<std::wstring> japaneseFace(const LOGFONTW& lf, bool mincho)
                                              L"Noto Sans JP", L"IPAPGothic", L"IPAGothic", L"VL PGothic"};
     static const wchar_t* const minchos[] = {L"Yu Mincho", L"MS PMincho", L"MS Mincho",
                                              L"Noto Serif CJK JP", L"IPAPMincho", L"IPAMincho"};
-    std::vector<std::wstring> installed;
-    HDC dc = GetDC(nullptr);
-    LOGFONTW query{};
-    query.lfCharSet = SHIFTJIS_CHARSET;
-    EnumFontFamiliesExW(dc, &query, collectFamily, reinterpret_cast<LPARAM>(&installed), 0);
-    ReleaseDC(nullptr, dc);
+    const std::vector<std::wstring>& installed = japaneseFamilies();
     std::vector<std::wstring> candidates;
     for (const auto* list : {mincho ? minchos : gothics, mincho ? gothics : minchos}) {
         const size_t n = list == gothics ? std::size(gothics) : std::size(minchos);

@@ -70,7 +70,7 @@ Win32FileListBox::Win32FileListBox(const ControlRow& row, ControlCore* parent, H
     : Win32Control(row, parent), listing_(listing)
 {
     create(parentWindow, L"LISTBOX",
-           WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS,
+           WS_TABSTOP | WS_GROUP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS,
            WS_EX_CLIENTEDGE, L"");
     subclass(hwnd_);
 }
@@ -145,7 +145,7 @@ Win32DirListBox::Win32DirListBox(const ControlRow& row, ControlCore* parent, HWN
     : Win32Control(row, parent), listing_(listing)
 {
     create(parentWindow, L"LISTBOX",
-           WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS,
+           WS_TABSTOP | WS_GROUP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS,
            WS_EX_CLIENTEDGE, L"");
     try {
         open(".");
@@ -241,7 +241,7 @@ Win32DriveListBox::Win32DriveListBox(const ControlRow& row, ControlCore* parent,
                    const FolderListing& listing)
     : Win32Control(row, parent), listing_(listing)
 {
-    create(parentWindow, L"COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, L"");
+    create(parentWindow, L"COMBOBOX", WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, L"");
     for (const std::string& root : listing_.drives()) {
         entries_.push_back(entryOf(root));
         SendMessageW(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(entries_.back()).c_str()));

@@ -137,6 +137,12 @@ void Win32Window::setClientSize(int width, int height)
     RECT r{0, 0, width, height};
     adjustWindowRect(r, DWORD(GetWindowLongPtrW(hwnd_, GWL_STYLE)), DWORD(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)),
                      dpi_);
+    RECT outer{}, client{};
+    GetWindowRect(hwnd_, &outer);
+    GetClientRect(hwnd_, &client);
+    if (client.right == width && client.bottom == height && outer.right - outer.left == r.right - r.left
+        && outer.bottom - outer.top == r.bottom - r.top)
+        return;  // the start-up sizes the window before and after its first show
     SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -149,8 +155,9 @@ bool Win32Window::visible() const
 void Win32Window::show()
 {
     const bool wasVisible = visible();
+    // Drawn from the message loop, like any window: nothing after a show
+    // needs it drawn first (at start-up the first wallpaper comes before).
     ShowWindow(hwnd_, SW_SHOW);
-    UpdateWindow(hwnd_);
     if (!wasVisible && kind_ == WindowKind::Tool)
         ControlCore::run(activate_);
 }

@@ -32,6 +32,7 @@ public:
     int clientHeight() const override;
     void setClientSize(int width, int height) override;
     bool visible() const override;
+    bool sizedBeforeFirstShow() const override { return true; }
     void show() override;
     void hide() override;
     void showModal() override;
@@ -39,6 +40,7 @@ public:
     void onCloseRequest(std::function<void()> handler) override { close_ = std::move(handler); }
     void onMove(std::function<void()> handler) override { move_ = std::move(handler); }
     void setTabOrder(const std::vector<Control*>& order) override;
+    void placeNextControl(const PixelRect& geometry) override { ControlCore::placeNext(geometry); }
 
     Label& addLabel(const ControlRow& row, Control* parent) override;
     CommandButton& addCommandButton(const ControlRow& row, Control* parent) override;

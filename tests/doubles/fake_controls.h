@@ -375,8 +375,11 @@ public:
         height_ = h;
     }
     bool visible() const override { return visible_; }
+    bool sizedBeforeFirstShow() const override { return sizeBeforeShow; }
     void show() override
     {
+        if (heightWhenFirstShown < 0)
+            heightWhenFirstShown = height_;
         visible_ = true;
         note("show");
     }
@@ -487,6 +490,8 @@ public:
     std::vector<Control*> tabOrder;
     int modalRuns = 0;
     double pixelRatio = 1;
+    int heightWhenFirstShown = -1;  // the client height show() first found
+    bool sizeBeforeShow = false;     // sizedBeforeFirstShow(): as Win32's
 
 private:
     template <typename T>

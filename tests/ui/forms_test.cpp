@@ -37,9 +37,10 @@ struct World {
         {"/", {"empty", "one", "pics"}}, {"/pics", {}}, {"/one", {}}, {"/empty", {}}};
     std::unique_ptr<Form1> form;
 
-    explicit World(const char* iconFlag = "0")
+    explicit World(const char* iconFlag = "0", bool sizedBeforeShow = false)
     {
-        toolkit.beforeBuild = [this](FakeWindow& w) {
+        toolkit.beforeBuild = [this, sizedBeforeShow](FakeWindow& w) {
+            w.sizeBeforeShow = sizedBeforeShow;
             w.onFileList = [this](FakeFileListBox& f) { f.files.folders = folders; };
             w.onDirList = [this](FakeDirListBox& d) { d.tree = tree; };
         };
@@ -85,6 +86,24 @@ TEST(Form1Fakes, StartUpFillsTheControls)
     // 2844 x 940 twips at 15 a pixel: the compact window less its frame.
     EXPECT_EQ(w.window().clientWidth(), 190);
     EXPECT_EQ(w.window().clientHeight(), 63 - 21);
+}
+
+TEST(Form1Fakes, WhereTheToolkitSizesBeforeTheShowTheWindowIsFirstShownCompact)
+{
+    // The compact height comes before the show where the toolkit takes it so
+    // (Win32), not full height and shrunk after; mini mode's strip is made
+    // after the show, from the built window (3000 twips of client area, 200
+    // pixels), as everywhere else.
+    struct Case {
+        bool sizedBefore;
+        const char* iconFlag;
+        int heightShown;
+    };
+    for (const Case& c : {Case{true, "0", 63 - 21}, Case{false, "0", 200}, Case{true, "1", 200}}) {
+        World w(c.iconFlag, c.sizedBefore);
+        EXPECT_EQ(w.window().heightWhenFirstShown, c.heightShown)
+            << "sized before " << c.sizedBefore << ", IconFlag " << c.iconFlag;
+    }
 }
 
 TEST(Form1Fakes, TheTickWritesTheClockCaptionBlankInMiniMode)

@@ -524,6 +524,43 @@ TEST_F(ToolkitTest, ControlsHiddenOnAShownWindowAreErasedWithItsNextPaint)
     EXPECT_TRUE(labels[0]->visible());
 }
 
+TEST_F(ToolkitTest, APlacedControlIsMadeInItsPlaceFontAndColoursAndTheirSettingDrawsNothingMore)
+{
+    // As the layout builds a window: placed, added, then given the same
+    // geometry, colours and font.
+    form->setClientSize(200, 120);
+    form->show();
+    const FontChoice times{"Times New Roman", 9, true};
+    ControlRow l = row("Label4_0", ControlKind::Label, "CPU");
+    l.back = 0x00000000;
+    l.fore = 0x00FFFFFF;
+    l.font = times;
+    ControlRow b = row("Command3_1", ControlKind::Button, "OK");
+    b.back = 0x00FFFF00;
+    const PixelRect at{10, 20, 60, 13}, buttonAt{10, 40, 46, 18};
+    form->placeNextControl(at);
+    Label& label = form->addLabel(l, nullptr);
+    form->placeNextControl(buttonAt);
+    CommandButton& button = form->addCommandButton(b, nullptr);
+    EXPECT_EQ(label.geometry(), at);
+    EXPECT_EQ(dynamic_cast<win32::ControlCore&>(label).font(), win32::fontFor(times));
+    EXPECT_EQ(button.geometry(), buttonAt);
+    EXPECT_EQ(styleOf(hwndOf(button)) & BS_TYPEMASK, BS_OWNERDRAW) << "a coloured button is the program's from the start";
+    RedrawWindow(hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    ASSERT_FALSE(GetUpdateRect(hwndOf(label), nullptr, FALSE));
+    label.setGeometry(at);
+    label.setColours(l.back, l.fore);
+    label.setFont(times);
+    button.setGeometry(buttonAt);
+    button.setColours(b.back, b.fore);
+    button.setFont(b.font);
+    EXPECT_FALSE(GetUpdateRect(hwndOf(label), nullptr, FALSE)) << "the label was drawn again for nothing";
+    EXPECT_FALSE(GetUpdateRect(hwndOf(button), nullptr, FALSE)) << "the button was drawn again for nothing";
+    // A real change is drawn.
+    label.setColours(0x000000FF, l.fore);
+    EXPECT_TRUE(GetUpdateRect(hwndOf(label), nullptr, FALSE));
+}
+
 TEST_F(ToolkitTest, ALabelWithoutBackColourLetsTheShapeBehindItShow)
 {
     // "分" over the right border of the rounded rectangle, as at 96 DPI.

@@ -75,13 +75,14 @@ Controls buildControls(Window& window, std::span<const ControlRow> table, Screen
         Control* parent = row.parent ? controls.find(row.parent) : nullptr;
         if (row.parent && !parent)
             throw std::logic_error(std::string("control ") + row.name + " before its parent " + row.parent);
-        Control& c = create(window, row, parent);
         const int x = twipsToPixels(float(row.left), tx), y = twipsToPixels(float(row.top), ty);
         const int w = twipsToPixels(float(row.width), tx);
-        if (row.kind == ControlKind::Line)
-            c.setGeometry({x, y - 1, w, 3});
-        else
-            c.setGeometry({x, y, w, twipsToPixels(float(row.height), ty)});
+        const PixelRect geometry = row.kind == ControlKind::Line
+                                       ? PixelRect{x, y - 1, w, 3}
+                                       : PixelRect{x, y, w, twipsToPixels(float(row.height), ty)};
+        window.placeNextControl(geometry);
+        Control& c = create(window, row, parent);
+        c.setGeometry(geometry);
         c.setColours(row.back, row.fore);
         c.setFont(row.font);
         controls.add(row.name, c);

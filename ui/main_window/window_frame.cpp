@@ -149,6 +149,12 @@ void Form1::Show()
     const WindowHandle h = handle();
     windows_.waitForFrameExtents(h, 1000);
     keepReachable();
+    // The start-up gives the window its compact height just after this first
+    // show (mini mode aside): given before, the window comes up at that size,
+    // its panel hidden before anything is drawn, instead of full height and
+    // then shrunk. The start-up's own step finds it done.
+    if (window_->sizedBeforeFirstShow() && !window_->visible() && m_.settings.IconFlag == 0)
+        setHeightTwips(kCompactHeightTwips);
     window_->show();
     windows_.moveOuter(h, outerTarget_.x, outerTarget_.y);
     frameForCaption();
