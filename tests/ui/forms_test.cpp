@@ -37,8 +37,9 @@ struct World {
         {"/", {"empty", "one", "pics"}}, {"/pics", {}}, {"/one", {}}, {"/empty", {}}};
     std::unique_ptr<Form1> form;
 
-    explicit World(const char* iconFlag = "0")
+    explicit World(const char* iconFlag = "0", FrameExtents frame = {1, 1, 20, 1})
     {
+        windows.frame = frame;
         toolkit.beforeBuild = [this](FakeWindow& w) {
             w.onFileList = [this](FakeFileListBox& f) { f.files.folders = folders; };
             w.onDirList = [this](FakeDirListBox& d) { d.tree = tree; };
@@ -85,6 +86,38 @@ TEST(Form1Fakes, StartUpFillsTheControls)
     // 2844 x 940 twips at 15 a pixel: the compact window less its frame.
     EXPECT_EQ(w.window().clientWidth(), 190);
     EXPECT_EQ(w.window().clientHeight(), 63 - 21);
+}
+
+TEST(Form1Fakes, AFrameTallerThanTheClassicOneGrowsTheWindowNotTheCut)
+{
+    // Outer heights 940 and 3300 twips (63 and 220 px) hold up to the
+    // classic frame's 25 px; a taller frame adds its excess, so the client
+    // area keeps at least 565 and 2925 twips (38 and 195 px).
+    struct Case {
+        const char* desktop;
+        FrameExtents frame;
+        int compactClient, compactOuter, expandedClient, expandedOuter;
+    };
+    const Case cases[] = {
+        {"openbox", {1, 1, 20, 1}, 42, 63, 199, 220},
+        {"classic tool window", {3, 3, 22, 3}, 38, 63, 195, 220},
+        {"KWin", {0, 0, 29, 0}, 38, 67, 195, 224},
+        {"mutter", {0, 0, 35, 0}, 38, 73, 195, 230},
+        {"a tall caption and borders", {8, 8, 40, 8}, 38, 86, 195, 243},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.desktop);
+        World w("0", c.frame);
+        const WindowHandle h = w.window().handle();
+        EXPECT_EQ(w.window().clientHeight(), c.compactClient);
+        EXPECT_EQ(w.windows.outerRect(h).height, c.compactOuter);
+        EXPECT_FALSE(w.c<FakeLabel>("Label8").visible()) << "the panel lies below the compact window";
+        w.c<FakeCommandButton>("Command3_0").click();
+        EXPECT_EQ(w.window().clientHeight(), c.expandedClient);
+        EXPECT_EQ(w.windows.outerRect(h).height, c.expandedOuter);
+        EXPECT_TRUE(w.c<FakeLabel>("Label8").visible());
+        EXPECT_EQ(w.window().clientWidth(), 190) << "the width is not the frame's business";
+    }
 }
 
 TEST(Form1Fakes, TheTickWritesTheClockCaptionBlankInMiniMode)

@@ -13,6 +13,14 @@
 
 namespace tapisto {
 
+namespace {
+
+// Caption and borders of the classic tool window, top and bottom together
+// (25 px at 96 DPI): the frame the outer heights were drawn for.
+constexpr double kClassicFrameTwips = 375;
+
+}  // namespace
+
 void Form1::setLeftTwips(float left)
 {
     leftTwips_ = left;
@@ -75,8 +83,11 @@ void Form1::setHeightTwips(float height)
 {
     showPanel(height > kCompactHeightTwips);
     const FrameExtents f = windows_.frameExtents(handle());
-    const int client =
-        std::max(1, roundToInt32(double(height) / p_.screen.twipsPerPixelY() - toLogical(f.top + f.bottom)));
+    // The layout was drawn for the classic tool-window frame. A taller one
+    // (a modern title bar) would cut the readout and the version banner, so
+    // its excess goes onto the outer height instead of off the client area.
+    const double frame = std::min(toLogical(f.top + f.bottom), kClassicFrameTwips / p_.screen.twipsPerPixelY());
+    const int client = std::max(1, roundToInt32(double(height) / p_.screen.twipsPerPixelY() - frame));
     window_->setClientSize(window_->clientWidth(), client);
     placeWindow();
 }
