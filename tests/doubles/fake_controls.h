@@ -375,6 +375,8 @@ public:
     bool visible() const override { return visible_; }
     void show() override
     {
+        if (!visible_ && shownAt.caption == "-")
+            shownAt = {width_, height_, caption_};
         visible_ = true;
         note("show");
     }
@@ -383,6 +385,11 @@ public:
         visible_ = false;
         note("hide");
     }
+    // The client size and caption the window first appeared with.
+    struct FirstShow {
+        int width = -1, height = -1;
+        std::string caption = "-";
+    } shownAt;
     // Up, the activation, then what the test plays while the window is
     // modal; returns at once, as a hidden window would.
     void showModal() override

@@ -189,7 +189,9 @@ TEST_F(StartupEndToEnd, OnAHighDpiScreenTheCompactWindowKeepsItsHeight)
     // frame leaves of them.
     EXPECT_TRUE(waitUntil([&] { return std::abs(x.outerRect(window).height() - 125) <= 1; }))
         << "outer height " << x.outerRect(window).height() << ", client " << x.clientRect(window).height();
-    EXPECT_EQ(x.outerRect(window).topLeft(), QPoint(200, 160)) << "the stored corner, in device pixels";
+    // The window now appears at its height, before the program has placed it.
+    EXPECT_TRUE(waitUntil([&] { return x.outerRect(window).topLeft() == QPoint(200, 160); }))
+        << "the stored corner, in device pixels: " << x.outerRect(window).x() << "," << x.outerRect(window).y();
     closeAndWait();
 }
 

@@ -120,6 +120,20 @@ TEST(Form1Fakes, AFrameTallerThanTheClassicOneGrowsTheWindowNotTheCut)
     }
 }
 
+TEST(Form1Fakes, TheWindowAppearsAtItsStartUpSize)
+{
+    // A manager may drop a resize that comes right after the first map
+    // (sway through XWayland): the start-up size is the first one shown.
+    World compact;
+    EXPECT_EQ(compact.window().shownAt.width, 190);
+    EXPECT_EQ(compact.window().shownAt.height, 63 - 21);
+    World mini("1");
+    EXPECT_EQ(mini.window().shownAt.width, 156);
+    EXPECT_EQ(mini.window().shownAt.height, 17) << "the strip, without its frame";
+    EXPECT_EQ(mini.window().shownAt.caption, "") << "shown title-less";
+    EXPECT_FALSE(mini.windows.state(mini.window().handle()).decorated);
+}
+
 TEST(Form1Fakes, TheTickWritesTheClockCaptionBlankInMiniMode)
 {
     World w;

@@ -125,9 +125,30 @@ void Form1::Show()
 {
     const WindowHandle h = handle();
     windows_.waitForFrameExtents(h, 1000);
+    sizeForStart();
     window_->show();
     windows_.moveOuter(h, outerTarget_.x, outerTarget_.y);
     frameForCaption();
+}
+
+void Form1::sizeForStart()
+{
+    // The start-up size is the one the window first appears with: a manager
+    // may drop a resize that comes right after the first map (sway through
+    // XWayland) and keep the size the window was built with.
+    if (m_.settings.IconFlag == 0) {
+        setHeightTwips(kCompactHeightTwips);
+        return;
+    }
+    // The strip appears title-less, so it is measured with the frame the
+    // manager gives a window without decorations.
+    const WindowHandle h = handle();
+    window_->setCaption("");
+    decorated_ = false;
+    windows_.setDecorated(h, false);
+    windows_.requestFrameExtents(h);
+    windows_.waitForFrameExtents(h, 1000);
+    ChIcon();
 }
 
 void Form1::setCaption(const std::string& caption)
