@@ -88,19 +88,40 @@ private:
 
 class GnomeShell {
 public:
-    // Empty when it came up, else why not.
-    QString start(int width = 1280, int height = 800);
+    // Empty when it came up, else why not: headless on Wayland with
+    // XWayland, or (x11) as the window manager and compositor of an Xvfb of
+    // its own, as a GNOME on Xorg session has it.
+    QString start(int width = 1280, int height = 800, bool x11 = false);
     QProcessEnvironment clientEnvironment() const;
     QString xDisplay() const { return xDisplay_; }
     QString xAuthority() const { return xAuthority_; }
 
 private:
     QTemporaryDir dir_;
+    HostXvfb host_;
     Group systemBus_;
     Group sessionBusDaemon_;
     Group shell_;
     QString sessionBus_;
     QString runtime_, waylandName_, xDisplay_, xAuthority_;
+    bool x11_ = false;
+};
+
+// Plasma's window manager, kwin_x11, on an Xvfb of its own with a session
+// bus of its own, drawing its Breeze frames without compositing.
+class KWin {
+public:
+    // Empty when it came up, else why not.
+    QString start(int width = 1280, int height = 800);
+    QProcessEnvironment clientEnvironment() const;
+    QString xDisplay() const { return host_.display(); }
+
+private:
+    QTemporaryDir dir_;
+    HostXvfb host_;
+    Group sessionBusDaemon_;
+    Group kwin_;
+    QString sessionBus_;
 };
 
 // Settings of the test's own for the program, and the program itself.
