@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QProcess>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <xcb/xcb.h>
@@ -244,6 +245,11 @@ TEST_P(SwayWithXWayland, StackingWithConfFlagAgainstANewerWindow)
     ASSERT_TRUE(p.start());
     const QJsonObject view = viewOf(p);
     ASSERT_FALSE(view.isEmpty());
+    // Compact from the first map: sway drops a resize that comes right
+    // after it now and then, and the window kept the size it was built with.
+    // sway draws its title outside the X window and tells no frame.
+    const QJsonObject geometry = view.value("geometry").toObject();
+    EXPECT_EQ(QSize(geometry.value("width").toInt(), geometry.value("height").toInt()), QSize(190, 63));
     XWindow newer(sway.xDisplay(), Sway::rectOf(view).adjusted(-20, -20, 20, 20));
     const qint64 self = QCoreApplication::applicationPid();
     ASSERT_TRUE(waitUntil([&] { return sway.floatingStack().contains(self); }, 5000));
@@ -342,6 +348,11 @@ TEST_F(GnomeSession, TheStoredCornerIsWhereTheWindowAppearsAndStaysAboveANewerOn
     EXPECT_TRUE(waitUntil([&] { return probe->outerRect(w).topLeft() == QPoint(100, 150); }, 5000))
         << "outer corner at (" << probe->outerRect(w).x() << ", " << probe->outerRect(w).y() << ")";
     EXPECT_TRUE(waitUntil([&] { return probe->hasState(w, "_NET_WM_STATE_ABOVE"); }, 5000));
+    // mutter's title bar is taller than the classic frame: the window grows
+    // by the excess and the client keeps the 38 px the classic frame leaves.
+    const std::vector<int> frame = probe->frameExtents(w).value_or(std::vector<int>{0, 0, 0, 0});
+    EXPECT_GT(frame[2] + frame[3], 25) << "not a taller frame";
+    EXPECT_EQ(probe->clientRect(w).height(), 38) << "frame " << frame[2] << " + " << frame[3];
 
     XWindow newer(shell.xDisplay(), probe->outerRect(w).adjusted(-40, -40, 40, 40));
     ASSERT_TRUE(waitUntil([&] {
