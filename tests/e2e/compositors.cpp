@@ -231,7 +231,7 @@ void HostXvfb::xdotool(const QStringList& args) const
     p.waitForFinished(10000);
 }
 
-QString Sway::start(bool xwayland, int width, int height)
+QString Sway::start(bool xwayland, int width, int height, const QString& config)
 {
     for (const char* tool : {"sway", "swaymsg", "Xvfb", "xdotool"})
         if (onPath(tool).isEmpty())
@@ -259,6 +259,7 @@ QString Sway::start(bool xwayland, int width, int height)
                 " >/dev/null; echo $DISPLAY >" + d + "/xdisplay'\n";
     else
         conf += "xwayland disable\n";
+    conf += config;
     QFile f(d + "/sway.conf");
     if (!f.open(QIODevice::WriteOnly) || f.write(conf.toUtf8()) < 0)
         return QStringLiteral("cannot write sway's configuration");

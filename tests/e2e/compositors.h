@@ -61,8 +61,9 @@ private:
 class Sway {
 public:
     Sway() = default;
-    // Empty when sway can start here, else why not.
-    QString start(bool xwayland, int width = 1280, int height = 800);
+    // Empty when sway can start here, else why not; `config` adds lines to
+    // its configuration.
+    QString start(bool xwayland, int width = 1280, int height = 800, const QString& config = {});
 
     // What a client of this sway runs with (WAYLAND_DISPLAY, SWAYSOCK, and
     // with XWayland DISPLAY).

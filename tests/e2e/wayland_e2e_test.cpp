@@ -164,6 +164,9 @@ TEST_P(SwaySession, TheStripDragsItsCornerIsSavedAndACloseEndsIt)
     EXPECT_EQ(p.mapped("libqxcb.so"), xwayland);
     EXPECT_EQ(p.mapped("libqwayland"), !xwayland);
     const QRect before = Sway::rectOf(view);
+    const QJsonObject geometry = view.value("geometry").toObject();
+    std::printf("sway%s: the strip is %d x %d\n", xwayland ? " with XWayland" : "", geometry.value("width").toInt(),
+                geometry.value("height").toInt());
     // sway centres a floating window whatever it asks for (sway 1.7).
     std::printf("sway%s: the window asked for (100, 100) and is at (%d, %d)\n", xwayland ? " with XWayland" : "",
                 before.x(), before.y());
@@ -259,6 +262,28 @@ TEST_P(SwayWithXWayland, StackingWithConfFlagAgainstANewerWindow)
     const bool above = stack.indexOf(p.pid()) > stack.indexOf(self);
     std::printf("sway with XWayland: ConfFlag=1 %s the newer window\n", above ? "stays above" : "goes below");
     RecordProperty("above_newer_window", above ? "yes" : "no");
+    sway.msg({QStringLiteral("[pid=%1] kill").arg(p.pid())});
+    EXPECT_EQ(p.waitForEnd(), std::optional<int>(0));
+}
+
+// sway gives every floating window at least its floating_minimum_size (75 x
+// 50 by default), whatever its size hints or type say: the strip keeps its
+// 156 x 17 pixels only under a lower one, as the README tells the user.
+TEST(SwayStrip, KeepsItsSizeUnderALowerFloatingMinimum)
+{
+    Sway sway;
+    const QString why = sway.start(true, 1280, 800, "floating_minimum_size 150 x 15\n");
+    if (!why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    WaylandProgram p(sway.clientEnvironment());
+    p.writeSettings({"IconFlag", "1"});
+    ASSERT_TRUE(p.start());
+    QSize size;
+    EXPECT_TRUE(waitUntil([&] {
+        const QJsonObject g = sway.viewOf(p.pid()).value("geometry").toObject();
+        size = QSize(g.value("width").toInt(), g.value("height").toInt());
+        return size == QSize(156, 17);
+    }, 5000)) << size.width() << " x " << size.height();
     sway.msg({QStringLiteral("[pid=%1] kill").arg(p.pid())});
     EXPECT_EQ(p.waitForEnd(), std::optional<int>(0));
 }
