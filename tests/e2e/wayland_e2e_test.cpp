@@ -173,7 +173,10 @@ TEST_P(SwaySession, TheStripDragsItsCornerIsSavedAndACloseEndsIt)
     RecordProperty("placed_at", QStringLiteral("%1,%2").arg(before.x()).arg(before.y()).toStdString());
 
     // The compositor's own move, on X11 as on Wayland: sway refuses the
-    // program's own moves.
+    // program's own moves. The press must find the start-up done: the strip
+    // has its size from its first map, so the view stops changing before
+    // the program has finished starting.
+    p.waitUntilQuiet();
     sway.host().xdotool(dragArgs(before.topLeft() + kOnTheGauge, 120, 70));
     // sway's move follows the pointer from when it takes over: at the first
     // pixel, or (through XWayland, a round trip later) by the next step
