@@ -373,6 +373,12 @@ QString GnomeShell::start(int width, int height, bool x11)
     const QString systemBus = "unix:path=" + d + "/system_bus";
     QProcessEnvironment busEnv;
     busEnv.insert("PATH", qEnvironmentVariable("PATH"));
+    // What the buses start (dconf-service, for the program's wallpaper) keeps
+    // its files in the test's folders: without a HOME it would take the
+    // user's own from the password file.
+    busEnv.insert("HOME", d + "/home");
+    busEnv.insert("XDG_CONFIG_HOME", d + "/config");
+    busEnv.insert("XDG_RUNTIME_DIR", runtime_);
     if (!systemBus_.start({"dbus-daemon", "--config-file=/usr/share/dbus-1/session.conf", "--nofork", "--nopidfile",
                            "--address=" + systemBus},
                           busEnv, d + "/system_bus.log"))
@@ -502,6 +508,9 @@ struct WaylandProgram::Process {
 WaylandProgram::WaylandProgram(QProcessEnvironment env) : env_(std::move(env)), p_(new Process)
 {
     env_.insert("XDG_CONFIG_HOME", config_.path());
+    // The links a desktop's wallpaper setting names live in the test's
+    // folder too, not in the user's ~/.local/share.
+    env_.insert("XDG_DATA_HOME", config_.path() + "/data");
     if (!env_.contains("XDG_RUNTIME_DIR") || env_.value("XDG_RUNTIME_DIR") == qEnvironmentVariable("XDG_RUNTIME_DIR"))
         env_.insert("XDG_RUNTIME_DIR", runtime_.path());
     ::chmod(QFile::encodeName(runtime_.path()).constData(), 0700);
