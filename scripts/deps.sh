@@ -23,8 +23,9 @@ test=(libgtest-dev xvfb xauth openbox x11-utils x11-apps x11-xserver-utils wmctr
       pcmanfm-qt pcmanfm wayfire xwayland)
 # dbus-launch, as on a desktop: a bus without a session must not be launched.
 test+=(dbus-x11)
-# KWin as an X11 window manager: its frame and its close from outside.
-test+=(kwin-x11)
+# KWin as an X11 window manager and as a Wayland compositor with XWayland:
+# its frame and its close from outside.
+test+=(kwin-x11 kwin-wayland)
 bench=(feh nitrogen hsetroot imagemagick time python3 xdotool strace linux-perf valgrind)
 # The Windows build: mingw-w64 (posix threads), googletest's sources, and
 # wine (64-bit only) with its fonts to run the tests; xwd and wmctrl for the

@@ -501,6 +501,70 @@ QString KWin::start(int width, int height)
 
 QProcessEnvironment KWin::clientEnvironment() const { return x11ClientEnvironment(host_.display(), sessionBus_); }
 
+QString KWinWayland::start(int width, int height)
+{
+    for (const char* tool : {"kwin_wayland", "dbus-daemon", "Xwayland"})
+        if (onPath(tool).isEmpty())
+            return QStringLiteral("%1 is not installed (Debian: kwin-wayland)").arg(tool);
+    const QString d = dir_.path();
+    const QString runtime = d + "/runtime";
+    for (const QString& sub : {runtime, d + "/home", d + "/config"})
+        QDir().mkpath(sub);
+    ::chmod(QFile::encodeName(runtime).constData(), 0700);
+    // A plain copy leaves the file capability behind.
+    const QString kwin = d + "/kwin_wayland";
+    if (!QFile::copy(onPath("kwin_wayland"), kwin))
+        return QStringLiteral("cannot copy kwin_wayland");
+    // KWin starts this in its session once XWayland is up: it tells the
+    // test the X display.
+    QFile tell(d + "/tell.sh");
+    if (!tell.open(QIODevice::WriteOnly) ||
+        tell.write(("#!/bin/sh\nprintf '%s\\n%s\\n' \"$DISPLAY\" \"$XAUTHORITY\" >" + d +
+                    "/xdisplay.tmp && mv " + d + "/xdisplay.tmp " + d + "/xdisplay\nexec sleep 3600\n")
+                       .toUtf8()) < 0)
+        return QStringLiteral("cannot write the start-up script");
+    tell.close();
+    tell.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QProcessEnvironment env;
+    env.insert("PATH", qEnvironmentVariable("PATH"));
+    env.insert("HOME", d + "/home");
+    env.insert("XDG_CONFIG_HOME", d + "/config");
+    env.insert("XDG_RUNTIME_DIR", runtime);
+    sessionBus_ = "unix:path=" + d + "/session_bus";
+    if (!sessionBusDaemon_.start({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + sessionBus_},
+                                 env, d + "/session_bus.log"))
+        return QStringLiteral("the private session bus did not start");
+    if (!eventually([&] { return QFile::exists(d + "/session_bus"); }, 5000))
+        return QStringLiteral("the private session bus did not come up");
+    env.insert("DBUS_SESSION_BUS_ADDRESS", sessionBus_);
+    env.insert("KWIN_COMPOSE", "Q");  // QPainter: no GPU
+    if (!kwin_.start({kwin, "--virtual", "--xwayland", "--socket", "tapisto-kwin", "--width", QString::number(width),
+                      "--height", QString::number(height), d + "/tell.sh"},
+                     env, d + "/kwin.log"))
+        return QStringLiteral("kwin_wayland did not start");
+    const bool up = eventually([&] {
+        const QList<QByteArray> lines = readFile(d + "/xdisplay").split('\n');
+        if (lines.isEmpty() || lines[0].isEmpty())
+            return false;
+        xDisplay_ = QString::fromLocal8Bit(lines[0]);
+        xAuthority_ = lines.size() > 1 ? QString::fromLocal8Bit(lines[1]) : QString();
+        return windowManagerOn(xDisplay_);
+    }, 20000);
+    if (!up)
+        return "kwin_wayland did not come up:\n" + QString::fromLocal8Bit(readFile(d + "/kwin.log")).right(3000);
+    quiet(kwin_.pid());
+    return {};
+}
+
+QProcessEnvironment KWinWayland::clientEnvironment() const
+{
+    QProcessEnvironment env = x11ClientEnvironment(xDisplay_, sessionBus_);
+    if (!xAuthority_.isEmpty())
+        env.insert("XAUTHORITY", xAuthority_);
+    return env;
+}
+
 struct WaylandProgram::Process {
     QProcess process;
 };

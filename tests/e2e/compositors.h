@@ -125,6 +125,24 @@ private:
     QString sessionBus_;
 };
 
+// Plasma's compositor, kwin_wayland, headless (--virtual) with XWayland, a
+// session bus of its own. Debian's binary carries cap_sys_resource, which
+// root in a container may not take: a copy without it runs.
+class KWinWayland {
+public:
+    // Empty when it came up, else why not.
+    QString start(int width = 1280, int height = 800);
+    // A client of its XWayland.
+    QProcessEnvironment clientEnvironment() const;
+    QString xDisplay() const { return xDisplay_; }
+
+private:
+    QTemporaryDir dir_;
+    Group sessionBusDaemon_;
+    Group kwin_;
+    QString sessionBus_, xDisplay_, xAuthority_;
+};
+
 // Settings of the test's own for the program, and the program itself.
 class WaylandProgram {
 public:

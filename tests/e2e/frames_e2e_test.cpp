@@ -2,9 +2,10 @@
 // The real program under the window managers of the desktops people run,
 // whose title bars are taller than the classic tool window's frame (25 px at
 // 96 DPI): GNOME Shell on X11 (mutter) and Plasma's kwin_x11, each on an
-// Xvfb of its own. The client area keeps what the classic frame leaves (565
-// twips compact, 2925 expanded) and the frame's excess goes onto the outer
-// height; a close from outside ends the program, saved.
+// Xvfb of its own, and kwin_wayland headless with XWayland. The client area
+// keeps what the classic frame leaves (565 twips compact, 2925 expanded) and
+// the frame's excess goes onto the outer height; a close from outside ends
+// the program, saved.
 
 #include <gtest/gtest.h>
 
@@ -53,20 +54,35 @@ public:
     KWin kwin;
 };
 
+class KWinOnWayland : public Session {
+public:
+    QString start() override { return kwin.start(); }
+    QProcessEnvironment clientEnvironment() const override { return kwin.clientEnvironment(); }
+    QString xDisplay() const override { return kwin.xDisplay(); }
+    KWinWayland kwin;
+};
+
 class Framed : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override
     {
-        if (GetParam() == std::string("GnomeShell"))
+        const std::string name = GetParam();
+        if (name == "GnomeShell")
             session = std::make_unique<GnomeX11>();
-        else
+        else if (name == "KWin")
             session = std::make_unique<KWinX11>();
+        else
+            session = std::make_unique<KWinOnWayland>();
         const QString why = session->start();
         if (!why.isEmpty())
             GTEST_SKIP() << why.toStdString();
         // The probe and xdotool talk to the session's X server.
         ::setenv("DISPLAY", session->xDisplay().toLocal8Bit().constData(), 1);
-        ::unsetenv("XAUTHORITY");
+        const QString auth = session->clientEnvironment().value("XAUTHORITY");
+        if (auth.isEmpty())
+            ::unsetenv("XAUTHORITY");
+        else
+            ::setenv("XAUTHORITY", auth.toLocal8Bit().constData(), 1);
         probe = std::make_unique<X11Probe>();
         ASSERT_TRUE(probe->connected());
     }
@@ -113,7 +129,7 @@ TEST_P(Framed, TheFrameGrowsTheWindowNotTheCutAndACloseFromOutsideEndsIt)
     EXPECT_EQ(p.setting("IntervalTime"), "10") << "not saved on the close";
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, Framed, ::testing::Values("GnomeShell", "KWin"),
+INSTANTIATE_TEST_SUITE_P(Desktops, Framed, ::testing::Values("GnomeShell", "KWin", "KWinWayland"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
