@@ -47,8 +47,9 @@ public:
 
     virtual bool hasWindowManager() = 0;
 
-    // A tool window: border and title only (no close, minimise or maximise),
-    // movable but not resizable, and kept off the task bar and the pager.
+    // A tool window: border and title only (no minimise or maximise),
+    // movable but not resizable, closable from outside (a manager may then
+    // draw a close box in the title), and kept off the task bar and the pager.
     // Best called before the first show, so the window manager frames the
     // window that way from the start; afterwards it changes the live window.
     virtual void makeToolWindow(WindowHandle window) = 0;

@@ -27,6 +27,9 @@ test+=(dbus-x11)
 test+=(faketime libfaketime)
 # A real screen reader's view: the accessibility bus and its Python client.
 test+=(at-spi2-core python3-pyatspi)
+# KWin as an X11 window manager and as a Wayland compositor with XWayland:
+# its frame and its close from outside.
+test+=(kwin-x11 kwin-wayland)
 bench=(feh nitrogen hsetroot imagemagick time python3 xdotool strace linux-perf valgrind)
 # The Windows build: mingw-w64 (posix threads), googletest's sources, and
 # wine (64-bit only) with its fonts to run the tests; xwd and wmctrl for the

@@ -50,11 +50,6 @@ public:
     virtual void setClientSize(int width, int height) = 0;
 
     virtual bool visible() const = 0;
-    // Whether the start-up gives the window its first height before its
-    // first show instead of just after: a Win32 window is shown at the size
-    // it took hidden. (On X11 the window manager's placement of a window
-    // sized before it is mapped is the desktops' matter.)
-    virtual bool sizedBeforeFirstShow() const { return false; }
     virtual void show() = 0;
     // Hides the window; ends a showModal() running on it.
     virtual void hide() = 0;

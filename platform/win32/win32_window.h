@@ -32,7 +32,6 @@ public:
     int clientHeight() const override;
     void setClientSize(int width, int height) override;
     bool visible() const override;
-    bool sizedBeforeFirstShow() const override { return true; }
     void show() override;
     void hide() override;
     void showModal() override;

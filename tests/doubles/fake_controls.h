@@ -375,11 +375,10 @@ public:
         height_ = h;
     }
     bool visible() const override { return visible_; }
-    bool sizedBeforeFirstShow() const override { return sizeBeforeShow; }
     void show() override
     {
-        if (heightWhenFirstShown < 0)
-            heightWhenFirstShown = height_;
+        if (!visible_ && shownAt.caption == "-")
+            shownAt = {width_, height_, caption_};
         visible_ = true;
         note("show");
     }
@@ -388,6 +387,11 @@ public:
         visible_ = false;
         note("hide");
     }
+    // The client size and caption the window first appeared with.
+    struct FirstShow {
+        int width = -1, height = -1;
+        std::string caption = "-";
+    } shownAt;
     // Up, the activation, then what the test plays while the window is
     // modal; returns at once, as a hidden window would.
     void showModal() override
@@ -490,8 +494,6 @@ public:
     std::vector<Control*> tabOrder;
     int modalRuns = 0;
     double pixelRatio = 1;
-    int heightWhenFirstShown = -1;  // the client height show() first found
-    bool sizeBeforeShow = false;     // sizedBeforeFirstShow(): as Win32's
 
 private:
     template <typename T>

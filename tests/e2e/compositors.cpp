@@ -17,6 +17,10 @@
 #include <thread>
 #include <vector>
 
+#include <memory>
+
+#include <xcb/xcb.h>
+
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
@@ -77,6 +81,42 @@ long long groupCpu(pid_t group)
             ticks += f[11].toLongLong() + f[12].toLongLong();
     }
     return ticks;
+}
+
+// Whether a window manager has said who it is on `display`
+// (_NET_SUPPORTING_WM_CHECK on the root).
+bool windowManagerOn(const QString& display)
+{
+    xcb_connection_t* c = xcb_connect(display.toLocal8Bit().constData(), nullptr);
+    bool up = false;
+    if (!xcb_connection_has_error(c)) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        const char name[] = "_NET_SUPPORTING_WM_CHECK";
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr), &std::free);
+        if (atom && atom->atom != XCB_ATOM_NONE) {
+            std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> prop(
+                xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr),
+                &std::free);
+            up = prop && xcb_get_property_value_length(prop.get()) == 4;
+        }
+    }
+    xcb_disconnect(c);
+    return up;
+}
+
+// An X11 session's client: only this display, no Wayland, no desktop's own
+// wallpaper route (the root window's does).
+QProcessEnvironment x11ClientEnvironment(const QString& display, const QString& sessionBus)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* v : {"WAYLAND_DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORM", "SWAYSOCK", "XDG_CURRENT_DESKTOP",
+                          "XDG_SESSION_DESKTOP", "DESKTOP_SESSION"})
+        env.remove(v);
+    env.insert("XDG_SESSION_TYPE", "x11");
+    env.insert("DISPLAY", display);
+    env.insert("DBUS_SESSION_BUS_ADDRESS", sessionBus);
+    return env;
 }
 
 }  // namespace
@@ -191,7 +231,7 @@ void HostXvfb::xdotool(const QStringList& args) const
     p.waitForFinished(10000);
 }
 
-QString Sway::start(bool xwayland, int width, int height)
+QString Sway::start(bool xwayland, int width, int height, const QString& config)
 {
     for (const char* tool : {"sway", "swaymsg", "Xvfb", "xdotool"})
         if (onPath(tool).isEmpty())
@@ -219,6 +259,7 @@ QString Sway::start(bool xwayland, int width, int height)
                 " >/dev/null; echo $DISPLAY >" + d + "/xdisplay'\n";
     else
         conf += "xwayland disable\n";
+    conf += config;
     QFile f(d + "/sway.conf");
     if (!f.open(QIODevice::WriteOnly) || f.write(conf.toUtf8()) < 0)
         return QStringLiteral("cannot write sway's configuration");
@@ -313,12 +354,15 @@ QList<qint64> Sway::floatingStack() const
     return out;
 }
 
-QString GnomeShell::start(int width, int height)
+QString GnomeShell::start(int width, int height, bool x11)
 {
-    for (const char* tool : {"gnome-shell", "dbus-daemon", "Xwayland"})
+    x11_ = x11;
+    for (const char* tool : {"gnome-shell", "dbus-daemon", x11 ? "Xvfb" : "Xwayland"})
         if (onPath(tool).isEmpty())
             return QStringLiteral("%1 is not installed").arg(tool);
     const QString d = dir_.path();
+    if (x11 && !host_.start(d, width, height))
+        return QStringLiteral("Xvfb did not start");
     runtime_ = d + "/runtime";
     for (const QString& sub : {runtime_, d + "/home", d + "/config"})
         QDir().mkpath(sub);
@@ -329,6 +373,12 @@ QString GnomeShell::start(int width, int height)
     const QString systemBus = "unix:path=" + d + "/system_bus";
     QProcessEnvironment busEnv;
     busEnv.insert("PATH", qEnvironmentVariable("PATH"));
+    // What the buses start (dconf-service, for the program's wallpaper) keeps
+    // its files in the test's folders: without a HOME it would take the
+    // user's own from the password file.
+    busEnv.insert("HOME", d + "/home");
+    busEnv.insert("XDG_CONFIG_HOME", d + "/config");
+    busEnv.insert("XDG_RUNTIME_DIR", runtime_);
     if (!systemBus_.start({"dbus-daemon", "--config-file=/usr/share/dbus-1/session.conf", "--nofork", "--nopidfile",
                            "--address=" + systemBus},
                           busEnv, d + "/system_bus.log"))
@@ -345,7 +395,6 @@ QString GnomeShell::start(int width, int height)
     if (!eventually([&] { return QFile::exists(d + "/session_bus"); }, 5000))
         return QStringLiteral("the private session bus did not come up");
 
-    waylandName_ = "tapisto-test";
     QProcessEnvironment env;
     env.insert("PATH", qEnvironmentVariable("PATH"));
     env.insert("HOME", d + "/home");
@@ -357,6 +406,21 @@ QString GnomeShell::start(int width, int height)
     env.insert("XDG_CURRENT_DESKTOP", "GNOME");
     env.insert("GSETTINGS_BACKEND", "memory");  // nothing of the shell's settings lands anywhere
     env.insert("DBUS_SESSION_BUS_ADDRESS", sessionBus_);
+    if (x11) {
+        env.insert("XDG_SESSION_TYPE", "x11");
+        env.insert("DISPLAY", host_.display());
+        if (!shell_.start({"gnome-shell", "--x11", "--replace", "--sm-disable"}, env, d + "/shell.log"))
+            return QStringLiteral("gnome-shell did not start");
+        if (!eventually([&] { return windowManagerOn(host_.display()); }, 20000))
+            return "gnome-shell did not come up:\n" + QString::fromLocal8Bit(readFile(d + "/shell.log")).right(3000);
+        xDisplay_ = host_.display();
+        quiet(shell_.pid());
+        // It opens in the overview; Escape leaves it for the desktop.
+        host_.xdotool({"key", "Escape"});
+        quiet(shell_.pid());
+        return {};
+    }
+    waylandName_ = "tapisto-test";
     if (!shell_.start({"gnome-shell", "--headless", "--wayland",
                        "--wayland-display=" + waylandName_, "--virtual-monitor",
                        QStringLiteral("%1x%2").arg(width).arg(height)},
@@ -384,6 +448,8 @@ QString GnomeShell::start(int width, int height)
 
 QProcessEnvironment GnomeShell::clientEnvironment() const
 {
+    if (x11_)
+        return x11ClientEnvironment(xDisplay_, sessionBus_);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* v : {"QT_QPA_PLATFORM", "SWAYSOCK", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION"})
         env.remove(v);
@@ -396,6 +462,109 @@ QProcessEnvironment GnomeShell::clientEnvironment() const
     return env;
 }
 
+QString KWin::start(int width, int height)
+{
+    for (const char* tool : {"kwin_x11", "dbus-daemon", "Xvfb", "xdotool"})
+        if (onPath(tool).isEmpty())
+            return QStringLiteral("%1 is not installed (Debian: kwin-x11)").arg(tool);
+    const QString d = dir_.path();
+    const QString runtime = d + "/runtime";
+    for (const QString& sub : {runtime, d + "/home", d + "/config"})
+        QDir().mkpath(sub);
+    ::chmod(QFile::encodeName(runtime).constData(), 0700);
+    if (!host_.start(d, width, height))
+        return QStringLiteral("Xvfb did not start");
+    // The services KWin asks the bus for (kglobalaccel) start in the bus
+    // daemon's group, and end with it.
+    QProcessEnvironment env;
+    env.insert("PATH", qEnvironmentVariable("PATH"));
+    env.insert("HOME", d + "/home");
+    env.insert("XDG_CONFIG_HOME", d + "/config");
+    env.insert("XDG_RUNTIME_DIR", runtime);
+    env.insert("DISPLAY", host_.display());
+    sessionBus_ = "unix:path=" + d + "/session_bus";
+    if (!sessionBusDaemon_.start({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + sessionBus_},
+                                 env, d + "/session_bus.log"))
+        return QStringLiteral("the private session bus did not start");
+    if (!eventually([&] { return QFile::exists(d + "/session_bus"); }, 5000))
+        return QStringLiteral("the private session bus did not come up");
+    env.insert("DBUS_SESSION_BUS_ADDRESS", sessionBus_);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("KWIN_COMPOSE", "N");  // frames without a GPU: no compositing
+    if (!kwin_.start({"kwin_x11", "--replace"}, env, d + "/kwin.log"))
+        return QStringLiteral("kwin_x11 did not start");
+    if (!eventually([&] { return windowManagerOn(host_.display()); }, 20000))
+        return "kwin_x11 did not come up:\n" + QString::fromLocal8Bit(readFile(d + "/kwin.log")).right(3000);
+    quiet(kwin_.pid());
+    return {};
+}
+
+QProcessEnvironment KWin::clientEnvironment() const { return x11ClientEnvironment(host_.display(), sessionBus_); }
+
+QString KWinWayland::start(int width, int height)
+{
+    for (const char* tool : {"kwin_wayland", "dbus-daemon", "Xwayland"})
+        if (onPath(tool).isEmpty())
+            return QStringLiteral("%1 is not installed (Debian: kwin-wayland)").arg(tool);
+    const QString d = dir_.path();
+    const QString runtime = d + "/runtime";
+    for (const QString& sub : {runtime, d + "/home", d + "/config"})
+        QDir().mkpath(sub);
+    ::chmod(QFile::encodeName(runtime).constData(), 0700);
+    // A plain copy leaves the file capability behind.
+    const QString kwin = d + "/kwin_wayland";
+    if (!QFile::copy(onPath("kwin_wayland"), kwin))
+        return QStringLiteral("cannot copy kwin_wayland");
+    // KWin starts this in its session once XWayland is up: it tells the
+    // test the X display.
+    QFile tell(d + "/tell.sh");
+    if (!tell.open(QIODevice::WriteOnly) ||
+        tell.write(("#!/bin/sh\nprintf '%s\\n%s\\n' \"$DISPLAY\" \"$XAUTHORITY\" >" + d +
+                    "/xdisplay.tmp && mv " + d + "/xdisplay.tmp " + d + "/xdisplay\nexec sleep 3600\n")
+                       .toUtf8()) < 0)
+        return QStringLiteral("cannot write the start-up script");
+    tell.close();
+    tell.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QProcessEnvironment env;
+    env.insert("PATH", qEnvironmentVariable("PATH"));
+    env.insert("HOME", d + "/home");
+    env.insert("XDG_CONFIG_HOME", d + "/config");
+    env.insert("XDG_RUNTIME_DIR", runtime);
+    sessionBus_ = "unix:path=" + d + "/session_bus";
+    if (!sessionBusDaemon_.start({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + sessionBus_},
+                                 env, d + "/session_bus.log"))
+        return QStringLiteral("the private session bus did not start");
+    if (!eventually([&] { return QFile::exists(d + "/session_bus"); }, 5000))
+        return QStringLiteral("the private session bus did not come up");
+    env.insert("DBUS_SESSION_BUS_ADDRESS", sessionBus_);
+    env.insert("KWIN_COMPOSE", "Q");  // QPainter: no GPU
+    if (!kwin_.start({kwin, "--virtual", "--xwayland", "--socket", "tapisto-kwin", "--width", QString::number(width),
+                      "--height", QString::number(height), d + "/tell.sh"},
+                     env, d + "/kwin.log"))
+        return QStringLiteral("kwin_wayland did not start");
+    const bool up = eventually([&] {
+        const QList<QByteArray> lines = readFile(d + "/xdisplay").split('\n');
+        if (lines.isEmpty() || lines[0].isEmpty())
+            return false;
+        xDisplay_ = QString::fromLocal8Bit(lines[0]);
+        xAuthority_ = lines.size() > 1 ? QString::fromLocal8Bit(lines[1]) : QString();
+        return windowManagerOn(xDisplay_);
+    }, 20000);
+    if (!up)
+        return "kwin_wayland did not come up:\n" + QString::fromLocal8Bit(readFile(d + "/kwin.log")).right(3000);
+    quiet(kwin_.pid());
+    return {};
+}
+
+QProcessEnvironment KWinWayland::clientEnvironment() const
+{
+    QProcessEnvironment env = x11ClientEnvironment(xDisplay_, sessionBus_);
+    if (!xAuthority_.isEmpty())
+        env.insert("XAUTHORITY", xAuthority_);
+    return env;
+}
+
 struct WaylandProgram::Process {
     QProcess process;
 };
@@ -403,6 +572,9 @@ struct WaylandProgram::Process {
 WaylandProgram::WaylandProgram(QProcessEnvironment env) : env_(std::move(env)), p_(new Process)
 {
     env_.insert("XDG_CONFIG_HOME", config_.path());
+    // The links a desktop's wallpaper setting names live in the test's
+    // folder too, not in the user's ~/.local/share.
+    env_.insert("XDG_DATA_HOME", config_.path() + "/data");
     if (!env_.contains("XDG_RUNTIME_DIR") || env_.value("XDG_RUNTIME_DIR") == qEnvironmentVariable("XDG_RUNTIME_DIR"))
         env_.insert("XDG_RUNTIME_DIR", runtime_.path());
     ::chmod(QFile::encodeName(runtime_.path()).constData(), 0700);

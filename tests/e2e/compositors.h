@@ -61,8 +61,9 @@ private:
 class Sway {
 public:
     Sway() = default;
-    // Empty when sway can start here, else why not.
-    QString start(bool xwayland, int width = 1280, int height = 800);
+    // Empty when sway can start here, else why not; `config` adds lines to
+    // its configuration.
+    QString start(bool xwayland, int width = 1280, int height = 800, const QString& config = {});
 
     // What a client of this sway runs with (WAYLAND_DISPLAY, SWAYSOCK, and
     // with XWayland DISPLAY).
@@ -88,19 +89,58 @@ private:
 
 class GnomeShell {
 public:
-    // Empty when it came up, else why not.
-    QString start(int width = 1280, int height = 800);
+    // Empty when it came up, else why not: headless on Wayland with
+    // XWayland, or (x11) as the window manager and compositor of an Xvfb of
+    // its own, as a GNOME on Xorg session has it.
+    QString start(int width = 1280, int height = 800, bool x11 = false);
     QProcessEnvironment clientEnvironment() const;
     QString xDisplay() const { return xDisplay_; }
     QString xAuthority() const { return xAuthority_; }
 
 private:
     QTemporaryDir dir_;
+    HostXvfb host_;
     Group systemBus_;
     Group sessionBusDaemon_;
     Group shell_;
     QString sessionBus_;
     QString runtime_, waylandName_, xDisplay_, xAuthority_;
+    bool x11_ = false;
+};
+
+// Plasma's window manager, kwin_x11, on an Xvfb of its own with a session
+// bus of its own, drawing its Breeze frames without compositing.
+class KWin {
+public:
+    // Empty when it came up, else why not.
+    QString start(int width = 1280, int height = 800);
+    QProcessEnvironment clientEnvironment() const;
+    QString xDisplay() const { return host_.display(); }
+
+private:
+    QTemporaryDir dir_;
+    HostXvfb host_;
+    Group sessionBusDaemon_;
+    Group kwin_;
+    QString sessionBus_;
+};
+
+// Plasma's compositor, kwin_wayland, headless (--virtual) with XWayland, a
+// session bus of its own. Debian's binary carries cap_sys_resource, which
+// root in a container may not take: a copy without it runs.
+class KWinWayland {
+public:
+    // Empty when it came up, else why not.
+    QString start(int width = 1280, int height = 800);
+    // A client of its XWayland.
+    QProcessEnvironment clientEnvironment() const;
+    QString xDisplay() const { return xDisplay_; }
+
+private:
+    QTemporaryDir dir_;
+    Group sessionBusDaemon_;
+    Group kwin_;
+    QString sessionBus_, xDisplay_, xAuthority_;
 };
 
 // Settings of the test's own for the program, and the program itself.

@@ -149,8 +149,8 @@ TEST_F(StartupEndToEnd, AToolWindowOnTopAtItsStoredCorner)
         return window && x.hasState(window, "_NET_WM_STATE_ABOVE");
     })) << "never above the others";
     EXPECT_TRUE(x.hasState(window, "_NET_WM_STATE_SKIP_TASKBAR"));
-    // Border and title, moving only: no close, minimise or maximise box.
-    EXPECT_EQ(x.motifHints(window), (std::vector<uint32_t>{0x3, 0x4, 0xA}));
+    // Border and title, moved and closed only: no minimise or maximise box.
+    EXPECT_EQ(x.motifHints(window), (std::vector<uint32_t>{0x3, 0x24, 0xA}));
     // The stored edges are the outer frame's corner; 940 twips tall outside, a
     // client 2844 twips (190 px) wide inside openbox's 1-pixel sides.
     EXPECT_TRUE(waitUntil([&] { return x.outerRect(window) == QRect(100, 80, 192, 63); }))
@@ -196,7 +196,10 @@ TEST_F(StartupEndToEnd, OnAHighDpiScreenTheCompactWindowKeepsItsHeight)
         }));
         EXPECT_TRUE(waitUntil([&] { return x.outerRect(window).height() == c.height; }))
             << "outer height " << x.outerRect(window).height() << ", client " << x.clientRect(window).height();
-        EXPECT_EQ(x.outerRect(window).topLeft(), c.corner) << "the stored corner";
+        // The window appears at its start-up size before the program has
+        // moved it to its corner.
+        EXPECT_TRUE(waitUntil([&] { return x.outerRect(window).topLeft() == c.corner; }))
+            << "the stored corner: " << x.outerRect(window).x() << "," << x.outerRect(window).y();
         if (c.dpi == 120) {
             // "設定" opens the panel: 3300 twips outside. "参照" in it opens
             // the chooser: a client of 4956 x 3804 twips. (12 twips a pixel.)

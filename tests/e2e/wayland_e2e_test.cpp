@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QProcess>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <xcb/xcb.h>
@@ -163,13 +164,19 @@ TEST_P(SwaySession, TheStripDragsItsCornerIsSavedAndACloseEndsIt)
     EXPECT_EQ(p.mapped("libqxcb.so"), xwayland);
     EXPECT_EQ(p.mapped("libqwayland"), !xwayland);
     const QRect before = Sway::rectOf(view);
+    const QJsonObject geometry = view.value("geometry").toObject();
+    std::printf("sway%s: the strip is %d x %d\n", xwayland ? " with XWayland" : "", geometry.value("width").toInt(),
+                geometry.value("height").toInt());
     // sway centres a floating window whatever it asks for (sway 1.7).
     std::printf("sway%s: the window asked for (100, 100) and is at (%d, %d)\n", xwayland ? " with XWayland" : "",
                 before.x(), before.y());
     RecordProperty("placed_at", QStringLiteral("%1,%2").arg(before.x()).arg(before.y()).toStdString());
 
     // The compositor's own move, on X11 as on Wayland: sway refuses the
-    // program's own moves.
+    // program's own moves. The press must find the start-up done: the strip
+    // has its size from its first map, so the view stops changing before
+    // the program has finished starting.
+    p.waitUntilQuiet();
     sway.host().xdotool(dragArgs(before.topLeft() + kOnTheGauge, 120, 70));
     // sway's move follows the pointer from when it takes over: at the first
     // pixel, or (through XWayland, a round trip later) by the next step
@@ -244,6 +251,11 @@ TEST_P(SwayWithXWayland, StackingWithConfFlagAgainstANewerWindow)
     ASSERT_TRUE(p.start());
     const QJsonObject view = viewOf(p);
     ASSERT_FALSE(view.isEmpty());
+    // Compact from the first map: sway drops a resize that comes right
+    // after it now and then, and the window kept the size it was built with.
+    // sway draws its title outside the X window and tells no frame.
+    const QJsonObject geometry = view.value("geometry").toObject();
+    EXPECT_EQ(QSize(geometry.value("width").toInt(), geometry.value("height").toInt()), QSize(190, 63));
     XWindow newer(sway.xDisplay(), Sway::rectOf(view).adjusted(-20, -20, 20, 20));
     const qint64 self = QCoreApplication::applicationPid();
     ASSERT_TRUE(waitUntil([&] { return sway.floatingStack().contains(self); }, 5000));
@@ -253,6 +265,28 @@ TEST_P(SwayWithXWayland, StackingWithConfFlagAgainstANewerWindow)
     const bool above = stack.indexOf(p.pid()) > stack.indexOf(self);
     std::printf("sway with XWayland: ConfFlag=1 %s the newer window\n", above ? "stays above" : "goes below");
     RecordProperty("above_newer_window", above ? "yes" : "no");
+    sway.msg({QStringLiteral("[pid=%1] kill").arg(p.pid())});
+    EXPECT_EQ(p.waitForEnd(), std::optional<int>(0));
+}
+
+// sway gives every floating window at least its floating_minimum_size (75 x
+// 50 by default), whatever its size hints or type say: the strip keeps its
+// 156 x 17 pixels only under a lower one, as the README tells the user.
+TEST(SwayStrip, KeepsItsSizeUnderALowerFloatingMinimum)
+{
+    Sway sway;
+    const QString why = sway.start(true, 1280, 800, "floating_minimum_size 150 x 15\n");
+    if (!why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    WaylandProgram p(sway.clientEnvironment());
+    p.writeSettings({"IconFlag", "1"});
+    ASSERT_TRUE(p.start());
+    QSize size;
+    EXPECT_TRUE(waitUntil([&] {
+        const QJsonObject g = sway.viewOf(p.pid()).value("geometry").toObject();
+        size = QSize(g.value("width").toInt(), g.value("height").toInt());
+        return size == QSize(156, 17);
+    }, 5000)) << size.width() << " x " << size.height();
     sway.msg({QStringLiteral("[pid=%1] kill").arg(p.pid())});
     EXPECT_EQ(p.waitForEnd(), std::optional<int>(0));
 }
@@ -342,6 +376,11 @@ TEST_F(GnomeSession, TheStoredCornerIsWhereTheWindowAppearsAndStaysAboveANewerOn
     EXPECT_TRUE(waitUntil([&] { return probe->outerRect(w).topLeft() == QPoint(100, 150); }, 5000))
         << "outer corner at (" << probe->outerRect(w).x() << ", " << probe->outerRect(w).y() << ")";
     EXPECT_TRUE(waitUntil([&] { return probe->hasState(w, "_NET_WM_STATE_ABOVE"); }, 5000));
+    // mutter's title bar is taller than the classic frame: the window grows
+    // by the excess and the client keeps the 38 px the classic frame leaves.
+    const std::vector<int> frame = probe->frameExtents(w).value_or(std::vector<int>{0, 0, 0, 0});
+    EXPECT_GT(frame[2] + frame[3], 25) << "not a taller frame";
+    EXPECT_EQ(probe->clientRect(w).height(), 38) << "frame " << frame[2] << " + " << frame[3];
 
     XWindow newer(shell.xDisplay(), probe->outerRect(w).adjusted(-40, -40, 40, 40));
     ASSERT_TRUE(waitUntil([&] {

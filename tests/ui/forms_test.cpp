@@ -37,10 +37,10 @@ struct World {
         {"/", {"empty", "one", "pics"}}, {"/pics", {}}, {"/one", {}}, {"/empty", {}}};
     std::unique_ptr<Form1> form;
 
-    explicit World(const char* iconFlag = "0", bool sizedBeforeShow = false)
+    explicit World(const char* iconFlag = "0", FrameExtents frame = {1, 1, 20, 1})
     {
-        toolkit.beforeBuild = [this, sizedBeforeShow](FakeWindow& w) {
-            w.sizeBeforeShow = sizedBeforeShow;
+        windows.frame = frame;
+        toolkit.beforeBuild = [this](FakeWindow& w) {
             w.onFileList = [this](FakeFileListBox& f) { f.files.folders = folders; };
             w.onDirList = [this](FakeDirListBox& d) { d.tree = tree; };
         };
@@ -88,22 +88,50 @@ TEST(Form1Fakes, StartUpFillsTheControls)
     EXPECT_EQ(w.window().clientHeight(), 63 - 21);
 }
 
-TEST(Form1Fakes, WhereTheToolkitSizesBeforeTheShowTheWindowIsFirstShownCompact)
+TEST(Form1Fakes, AFrameTallerThanTheClassicOneGrowsTheWindowNotTheCut)
 {
-    // The compact height comes before the show where the toolkit takes it so
-    // (Win32), not full height and shrunk after; mini mode's strip is made
-    // after the show, from the built window (3000 twips of client area, 200
-    // pixels), as everywhere else.
+    // Outer heights 940 and 3300 twips (63 and 220 px) hold up to the
+    // classic frame's 25 px; a taller frame adds its excess, so the client
+    // area keeps at least 565 and 2925 twips (38 and 195 px).
     struct Case {
-        bool sizedBefore;
-        const char* iconFlag;
-        int heightShown;
+        const char* desktop;
+        FrameExtents frame;
+        int compactClient, compactOuter, expandedClient, expandedOuter;
     };
-    for (const Case& c : {Case{true, "0", 63 - 21}, Case{false, "0", 200}, Case{true, "1", 200}}) {
-        World w(c.iconFlag, c.sizedBefore);
-        EXPECT_EQ(w.window().heightWhenFirstShown, c.heightShown)
-            << "sized before " << c.sizedBefore << ", IconFlag " << c.iconFlag;
+    const Case cases[] = {
+        {"openbox", {1, 1, 20, 1}, 42, 63, 199, 220},
+        {"classic tool window", {3, 3, 22, 3}, 38, 63, 195, 220},
+        {"KWin", {0, 0, 29, 0}, 38, 67, 195, 224},
+        {"mutter", {0, 0, 35, 0}, 38, 73, 195, 230},
+        {"a tall caption and borders", {8, 8, 40, 8}, 38, 86, 195, 243},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.desktop);
+        World w("0", c.frame);
+        const WindowHandle h = w.window().handle();
+        EXPECT_EQ(w.window().clientHeight(), c.compactClient);
+        EXPECT_EQ(w.windows.outerRect(h).height, c.compactOuter);
+        EXPECT_FALSE(w.c<FakeLabel>("Label8").visible()) << "the panel lies below the compact window";
+        w.c<FakeCommandButton>("Command3_0").click();
+        EXPECT_EQ(w.window().clientHeight(), c.expandedClient);
+        EXPECT_EQ(w.windows.outerRect(h).height, c.expandedOuter);
+        EXPECT_TRUE(w.c<FakeLabel>("Label8").visible());
+        EXPECT_EQ(w.window().clientWidth(), 190) << "the width is not the frame's business";
     }
+}
+
+TEST(Form1Fakes, TheWindowAppearsAtItsStartUpSize)
+{
+    // A manager may drop a resize that comes right after the first map
+    // (sway through XWayland): the start-up size is the first one shown.
+    World compact;
+    EXPECT_EQ(compact.window().shownAt.width, 190);
+    EXPECT_EQ(compact.window().shownAt.height, 63 - 21);
+    World mini("1");
+    EXPECT_EQ(mini.window().shownAt.width, 156);
+    EXPECT_EQ(mini.window().shownAt.height, 17) << "the strip, without its frame";
+    EXPECT_EQ(mini.window().shownAt.caption, "") << "shown title-less";
+    EXPECT_FALSE(mini.windows.state(mini.window().handle()).decorated);
 }
 
 TEST(Form1Fakes, TheTickWritesTheClockCaptionBlankInMiniMode)

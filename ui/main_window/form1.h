@@ -73,6 +73,7 @@ public:
 
 private:
     void announceToolWindow();
+    void sizeForStart();
     void buildControls();
     int px(float twips) const;
     int py(float twips) const;

@@ -20,6 +20,10 @@ namespace {
 constexpr float kLeastShownWidthTwips = 600;
 constexpr float kLeastShownHeightTwips = 256;
 
+// Caption and borders of the classic tool window, top and bottom together
+// (25 px at 96 DPI): the frame the outer heights were drawn for.
+constexpr double kClassicFrameTwips = 375;
+
 }  // namespace
 
 void Form1::setLeftTwips(float left)
@@ -84,8 +88,11 @@ void Form1::setHeightTwips(float height)
 {
     showPanel(height > kCompactHeightTwips);
     const FrameExtents f = windows_.frameExtents(handle());
-    const int client =
-        std::max(1, roundToInt32(double(height) / p_.screen.twipsPerPixelY() - toLogical(f.top + f.bottom)));
+    // The layout was drawn for the classic tool-window frame. A taller one
+    // (a modern title bar) would cut the readout and the version banner, so
+    // its excess goes onto the outer height instead of off the client area.
+    const double frame = std::min(toLogical(f.top + f.bottom), kClassicFrameTwips / p_.screen.twipsPerPixelY());
+    const int client = std::max(1, roundToInt32(double(height) / p_.screen.twipsPerPixelY() - frame));
     window_->setClientSize(window_->clientWidth(), client);
     placeWindow();
 }
@@ -148,16 +155,31 @@ void Form1::Show()
 {
     const WindowHandle h = handle();
     windows_.waitForFrameExtents(h, 1000);
+    sizeForStart();
     keepReachable();
-    // The start-up gives the window its compact height just after this first
-    // show (mini mode aside): given before, the window comes up at that size,
-    // its panel hidden before anything is drawn, instead of full height and
-    // then shrunk. The start-up's own step finds it done.
-    if (window_->sizedBeforeFirstShow() && !window_->visible() && m_.settings.IconFlag == 0)
-        setHeightTwips(kCompactHeightTwips);
     window_->show();
     windows_.moveOuter(h, outerTarget_.x, outerTarget_.y);
     frameForCaption();
+}
+
+void Form1::sizeForStart()
+{
+    // The start-up size is the one the window first appears with: a manager
+    // may drop a resize that comes right after the first map (sway through
+    // XWayland) and keep the size the window was built with.
+    if (m_.settings.IconFlag == 0) {
+        setHeightTwips(kCompactHeightTwips);
+        return;
+    }
+    // The strip appears title-less, so it is measured with the frame the
+    // manager gives a window without decorations.
+    const WindowHandle h = handle();
+    window_->setCaption("");
+    decorated_ = false;
+    windows_.setDecorated(h, false);
+    windows_.requestFrameExtents(h);
+    windows_.waitForFrameExtents(h, 1000);
+    ChIcon();
 }
 
 void Form1::setCaption(const std::string& caption)

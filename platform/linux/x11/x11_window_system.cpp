@@ -44,6 +44,11 @@ using Connection = std::unique_ptr<xcb_connection_t, Disconnect>;
 constexpr uint32_t kMwmHintsFunctions = 1u << 0;
 constexpr uint32_t kMwmHintsDecorations = 1u << 1;
 constexpr uint32_t kMwmFuncMove = 1u << 2;
+constexpr uint32_t kMwmFuncClose = 1u << 5;
+// Moved, not resized; and closed from outside: KWin drops _NET_CLOSE_WINDOW
+// (the task manager's close, Alt+F4, a logout) for a window that does not
+// allow it.
+constexpr uint32_t kToolFunctions = kMwmFuncMove | kMwmFuncClose;
 constexpr uint32_t kMwmDecorBorder = 1u << 1;
 constexpr uint32_t kMwmDecorTitle = 1u << 3;
 
@@ -536,7 +541,7 @@ void X11WindowSystem::makeToolWindow(WindowHandle window)
     const auto w = static_cast<xcb_window_t>(window);
     x_->watch(w);
     x_->replace32(w, x_->atom(MotifWmHints), x_->atom(MotifWmHints),
-                  {kMwmHintsFunctions | kMwmHintsDecorations, kMwmFuncMove, kMwmDecorBorder | kMwmDecorTitle, 0, 0});
+                  {kMwmHintsFunctions | kMwmHintsDecorations, kToolFunctions, kMwmDecorBorder | kMwmDecorTitle, 0, 0});
     x_->changeStates(w, kStateAdd, x_->atom(NetWmStateSkipTaskbar), x_->atom(NetWmStateSkipPager));
 }
 
@@ -554,7 +559,7 @@ void X11WindowSystem::setDecorated(WindowHandle window, bool decorated)
                               std::any_of(extentsNow.begin(), extentsNow.begin() + 4, [](uint32_t e) { return e != 0; });
     std::vector<uint32_t> hints = x_->property32(w, x_->atom(MotifWmHints), x_->atom(MotifWmHints));
     if (hints.size() < 5)
-        hints = {kMwmHintsFunctions, kMwmFuncMove, 0, 0, 0};
+        hints = {kMwmHintsFunctions, kToolFunctions, 0, 0, 0};
     hints[0] |= kMwmHintsDecorations;
     hints[2] = decorated ? kMwmDecorBorder | kMwmDecorTitle : 0;
     x_->replace32(w, x_->atom(MotifWmHints), x_->atom(MotifWmHints), hints);

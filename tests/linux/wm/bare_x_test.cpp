@@ -36,7 +36,7 @@ protected:
         const auto hints = x.motifHints(h);
         ASSERT_TRUE(hints);
         EXPECT_EQ(hints->flags & 0x3u, 0x3u);
-        EXPECT_EQ(hints->functions, 0x4u);
+        EXPECT_EQ(hints->functions, 0x4u | 0x20u);
         EXPECT_EQ(hints->decorations, decorations);
     }
 

@@ -65,7 +65,7 @@ TEST_F(WindowSystemTest, SeesTheWindowManager) { EXPECT_TRUE(ws.hasWindowManager
 // Before the first show the hints are properties; afterwards the manager is asked.
 class ToolWindowTest : public WindowSystemTest, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(ToolWindowTest, HasBorderAndTitleMovesOnlyAndSkipsTheTaskBar)
+TEST_P(ToolWindowTest, HasBorderAndTitleMovesClosesAndSkipsTheTaskBar)
 {
     const bool beforeShow = GetParam();
     auto window = newWindow();
@@ -81,7 +81,7 @@ TEST_P(ToolWindowTest, HasBorderAndTitleMovesOnlyAndSkipsTheTaskBar)
     ASSERT_TRUE(hints);
     EXPECT_EQ(hints->flags & 0x3u, 0x3u);       // functions and decorations given
     EXPECT_EQ(hints->decorations, 0x2u | 0x8u);  // border, title
-    EXPECT_EQ(hints->functions, 0x4u);           // move
+    EXPECT_EQ(hints->functions, 0x4u | 0x20u);   // move, close
     EXPECT_TRUE(x.hasState(h, "_NET_WM_STATE_SKIP_TASKBAR"));
     EXPECT_TRUE(x.hasState(h, "_NET_WM_STATE_SKIP_PAGER"));
     EXPECT_EQ(window->winId(), h);
@@ -120,7 +120,7 @@ TEST_F(WindowSystemTest, FrameGoesAndComesBackWithoutUnmapOrNewWindow)
         const auto hints = x.motifHints(h);
         ASSERT_TRUE(hints);
         EXPECT_EQ(hints->decorations, step.decorations);
-        EXPECT_EQ(hints->functions, 0x4u);
+        EXPECT_EQ(hints->functions, 0x4u | 0x20u);
         EXPECT_TRUE(x.hasState(h, "_NET_WM_STATE_SKIP_TASKBAR"));
         EXPECT_TRUE(x.viewable(h));
         EXPECT_EQ(x.unmapsSeen(h), 0);
