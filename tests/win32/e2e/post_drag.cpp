@@ -86,7 +86,22 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "post_drag: no strip\n");
         return 1;
     }
-    const POINT from = corner(strip);
+    // The strip is shown title-less at its start-up size before the program
+    // moves it to its stored corner: the drag starts once the start-up has
+    // answered a message and the corner has held for a moment.
+    POINT from = corner(strip);
+    const bool settled = waitFor([&] {
+        DWORD_PTR answered = 0;
+        SendMessageTimeoutW(strip, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answered);
+        const POINT before = corner(strip);
+        Sleep(200);
+        from = corner(strip);
+        return from.x == before.x && from.y == before.y;
+    });
+    if (!settled) {
+        std::fprintf(stderr, "post_drag: the strip never came to rest\n");
+        return 1;
+    }
     std::printf("from %ld %ld\n", from.x, from.y);
 
     POINT press{kGaugeX, kGaugeY};
