@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/linux/desktops/detached_process.h"
+#include "platform/linux/system/detached_process.h"
 
 #include "platform/linux/system/child_process.h"
 
