@@ -14,8 +14,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <system_error>
 
 #include <poll.h>
@@ -177,7 +175,9 @@ private:
         while (Clock::now() - start < longest) {
             if (!isRunning(p))
                 return false;
-            const auto [sleeping, ticks] = cpuState(p.pid);
+            const ProcessStat stat = readProcessStat(p.pid);
+            const bool sleeping = stat.state == 'S';
+            const auto ticks = stat.cpuTicks;
             const auto now = Clock::now();
             if (!sleeping || ticks != lastTicks)
                 quietSince = now;
@@ -187,27 +187,6 @@ private:
             ::usleep(10000);
         }
         return isRunning(p);
-    }
-
-    static std::pair<bool, unsigned long long> cpuState(pid_t pid)
-    {
-        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-        const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const auto close = stat.rfind(')');
-        if (close == std::string::npos)
-            return {false, 0};
-        std::istringstream fields(stat.substr(close + 1));
-        std::string state;
-        unsigned long long v = 0, utime = 0, stime = 0;
-        fields >> state;
-        for (int i = 4; i <= 15 && fields; ++i) {
-            fields >> v;
-            if (i == 14)
-                utime = v;
-            if (i == 15)
-                stime = v;
-        }
-        return {state == "S", utime + stime};
     }
 
     std::string notePath() const { return options_.runtimeDir + "/swaybg"; }
