@@ -62,4 +62,28 @@ struct DesktopBackendOptions {
 // (X11RootWallpaper) handles.
 std::unique_ptr<DesktopBackend> makeDesktopBackend(DesktopKind kind, DesktopBackendOptions options = {});
 
+// One desktop Tapisto knows: what the chooser, the factory and the fallback
+// to the root window read. A new desktop is a row of desktopTable() and its
+// back end's file.
+struct DesktopRow {
+    DesktopKind kind;
+    const char* name;  // desktopKindName()'s, and data/desktops' back end
+    // What its session puts in XDG_CURRENT_DESKTOP, and the names of its
+    // session files (DESKTOP_SESSION); compared lowered.
+    std::vector<const char*> desktopNames;
+    std::vector<const char*> sessionNames;
+    // Makes its back end from options with every default filled in; none
+    // for the root window.
+    std::unique_ptr<DesktopBackend> (*make)(DesktopBackendOptions options);
+    // Whether the root window is set when the back end fails: the desktop
+    // draws its background only while a program of its own runs.
+    bool rootFallback;
+};
+
+// Every desktop, the root window first.
+const std::vector<DesktopRow>& desktopTable();
+
+// The row of `kind`.
+const DesktopRow& desktopRow(DesktopKind kind);
+
 }  // namespace tapisto

@@ -30,52 +30,17 @@ std::string_view trimmed(std::string_view s)
     return s;
 }
 
-// Every name a desktop goes by: the names its session puts in
-// XDG_CURRENT_DESKTOP and the names of its session files, which display
-// managers put in DESKTOP_SESSION. Looked up lowered.
-const std::pair<const char*, DesktopKind> kDesktopNames[] = {
-    // Desktops that keep their background in org.gnome.desktop.background.
-    {"gnome", DesktopKind::Gnome},
-    {"gnome-xorg", DesktopKind::Gnome},
-    {"gnome-wayland", DesktopKind::Gnome},
-    {"gnome-classic", DesktopKind::Gnome},
-    {"gnome-classic-xorg", DesktopKind::Gnome},
-    {"gnome-classic-wayland", DesktopKind::Gnome},
-    {"gnome-flashback", DesktopKind::Gnome},
-    {"gnome-flashback-metacity", DesktopKind::Gnome},
-    {"unity", DesktopKind::Gnome},
-    {"budgie", DesktopKind::Gnome},
-    {"budgie-desktop", DesktopKind::Gnome},
-    {"pantheon", DesktopKind::Gnome},
-    {"x-cinnamon", DesktopKind::Cinnamon},
-    {"cinnamon", DesktopKind::Cinnamon},
-    {"cinnamon2d", DesktopKind::Cinnamon},
-    {"mate", DesktopKind::Mate},
-    {"kde", DesktopKind::Plasma},
-    {"plasma", DesktopKind::Plasma},
-    {"plasmawayland", DesktopKind::Plasma},
-    {"xfce", DesktopKind::Xfce},
-    {"xfce4", DesktopKind::Xfce},
-    // pcmanfm-qt's and pcmanfm's desktop windows cover the root window.
-    {"lxqt", DesktopKind::Lxqt},
-    {"lxde", DesktopKind::Lxde},
-    // Compositors with the layer shell that swaybg draws on.
-    {"sway", DesktopKind::Wlroots},
-    {"swayfx", DesktopKind::Wlroots},
-    {"hyprland", DesktopKind::Wlroots},
-    {"river", DesktopKind::Wlroots},
-    {"wlroots", DesktopKind::Wlroots},
-    {"wayfire", DesktopKind::Wlroots},
-    {"labwc", DesktopKind::Wlroots},
-    {"niri", DesktopKind::Wlroots},
-    {"dwl", DesktopKind::Wlroots},
-};
-
+// The desktop that goes by `name` (lowered): a session may put either kind
+// of name in either variable, so both of a row's lists are looked up.
 std::optional<DesktopKind> known(const std::string& name)
 {
-    for (const auto& [key, kind] : kDesktopNames) {
-        if (name == key)
-            return kind;
+    for (const DesktopRow& row : desktopTable()) {
+        for (const auto* names : {&row.desktopNames, &row.sessionNames}) {
+            for (const char* n : *names) {
+                if (name == lowered(n))
+                    return row.kind;
+            }
+        }
     }
     return std::nullopt;
 }
@@ -122,22 +87,6 @@ DesktopKind chooseDesktop(const DesktopEnvironment& env)
     if (type == "wayland" || !env.waylandDisplay.empty() || !env.swaySock.empty())
         return DesktopKind::Wlroots;
     return DesktopKind::X11Root;
-}
-
-const char* desktopKindName(DesktopKind kind)
-{
-    switch (kind) {
-    case DesktopKind::X11Root: return "x11-root";
-    case DesktopKind::Gnome: return "gnome";
-    case DesktopKind::Cinnamon: return "cinnamon";
-    case DesktopKind::Mate: return "mate";
-    case DesktopKind::Plasma: return "plasma";
-    case DesktopKind::Xfce: return "xfce";
-    case DesktopKind::Wlroots: return "wlroots";
-    case DesktopKind::Lxqt: return "lxqt";
-    case DesktopKind::Lxde: return "lxde";
-    }
-    return "unknown";
 }
 
 }  // namespace tapisto

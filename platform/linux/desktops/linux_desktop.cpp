@@ -47,9 +47,10 @@ bool LinuxDesktop::SystemParametersInfoA(unsigned action, unsigned /*uiParam*/, 
         return setRoot(pvParam);
     if (backend_->setWallpaper(pvParam))
         return true;
-    // LXQt and LXDE draw their desktop windows only while pcmanfm-qt or
-    // pcmanfm runs as the desktop; without it the root window is what shows.
-    return (kind_ == DesktopKind::Lxqt || kind_ == DesktopKind::Lxde) && setRoot(pvParam);
+    // A desktop that draws its windows only while a program of its own runs
+    // (pcmanfm-qt or pcmanfm, for LXQt and LXDE): without it the root window
+    // is what shows.
+    return desktopRow(kind_).rootFallback && setRoot(pvParam);
 }
 
 bool LinuxDesktop::setRoot(const std::string& path)

@@ -70,6 +70,18 @@ pid_t spawn(const std::vector<std::string>& argv, posix_spawn_file_actions_t& ac
     return rc == 0 ? pid : -1;
 }
 
+pid_t spawnQuiet(const std::vector<std::string>& argv, short flags)
+{
+    if (argv.empty() || argv[0].empty())
+        return -1;
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0)
+        return -1;
+    for (const int fd : {0, 1, 2})
+        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+    return spawn(argv, actions, flags);
+}
+
 int openPidFd(pid_t pid)
 {
 #ifdef SYS_pidfd_open
@@ -129,13 +141,8 @@ bool runBounded(const std::vector<std::string>& argv, std::chrono::milliseconds 
     const auto reapShare = std::min(kReapBound, budget / 4);
     const auto deadline = Clock::now() + budget - reapShare;
     reapLeftovers();
-    posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions) != 0)
-        return false;
-    for (const int fd : {0, 1, 2})
-        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
     // Its own group, so that the kill reaches what it started.
-    const pid_t pid = spawn(argv, actions, POSIX_SPAWN_SETPGROUP);
+    const pid_t pid = spawnQuiet(argv, POSIX_SPAWN_SETPGROUP);
     if (pid < 0)
         return false;
     Fd pidFd(openPidFd(pid));

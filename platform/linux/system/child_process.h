@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// Starting a child and reaping it within a bound: what the detached swaybg
-// and the tests' tool runner share.
+// Starting a child and reaping it within a bound: the one way the program
+// starts one (a tool run to its end, the detached swaybg), which the tests'
+// tool runner shares.
 
 #include <chrono>
 #include <string>
@@ -36,6 +37,10 @@ struct Fd {
 // on 7) must not stay open in a child that outlives it. -1 when it could not
 // start.
 pid_t spawn(const std::vector<std::string>& argv, posix_spawn_file_actions_t& actions, short flags);
+
+// spawn() with the child's standard streams on /dev/null: it neither reads
+// our input nor writes into our log. -1 when it could not start.
+pid_t spawnQuiet(const std::vector<std::string>& argv, short flags);
 
 // A pidfd on `pid` (close-on-exec), or -1 where the kernel has none.
 int openPidFd(pid_t pid);

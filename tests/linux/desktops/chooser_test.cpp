@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
 
 namespace tapisto {
 namespace {
@@ -143,6 +147,27 @@ TEST_P(ChooseDesktopBySession, PicksTheBackEndTheSessionNames)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ChooseDesktopBySession, ::testing::ValuesIn(sessionCases));
+
+// The chooser takes the first row a name is in: a name in two rows would
+// choose by the table's order.
+TEST(DesktopTable, EachNameIsOneDesktops)
+{
+    std::map<std::string, std::string> owner;
+    for (const DesktopRow& row : desktopTable()) {
+        std::set<std::string> own;
+        for (const auto* names : {&row.desktopNames, &row.sessionNames}) {
+            for (std::string name : *names) {
+                for (char& c : name)
+                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                own.insert(name);
+            }
+        }
+        for (const std::string& name : own) {
+            const auto [it, added] = owner.emplace(name, row.name);
+            EXPECT_TRUE(added) << "\"" << name << "\" is both " << it->second << "'s and " << row.name << "'s";
+        }
+    }
+}
 
 TEST(DesktopEnvironment, FromProcessReadsTheFiveVariables)
 {

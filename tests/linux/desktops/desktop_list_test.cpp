@@ -77,6 +77,20 @@ TEST_F(DesktopList, TheChooserGivesEachItsBackEnd)
     }
 }
 
+// The program's own table (desktopTable()) and this one name the same back
+// ends: a desktop added to one is in the other.
+TEST_F(DesktopList, TheProgramsTableHasTheSameBackEnds)
+{
+    std::set<std::string> listed, inCode;
+    for (const Desktop& d : table)
+        listed.insert(d.backEnd);
+    for (const DesktopRow& row : desktopTable()) {
+        if (row.make)
+            inCode.insert(row.name);
+    }
+    EXPECT_EQ(listed, inCode);
+}
+
 TEST_F(DesktopList, TheTestsRunEachDesktopForReal)
 {
     const std::string deps = readFile(kSource / "scripts/deps.sh");

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/linux/desktops/desktop_backend.h"
-#include "platform/linux/desktops/detached_process.h"
+#include "platform/linux/system/detached_process.h"
 #include "tests/linux/desktops/run_process.h"
 
 #include <QBuffer>

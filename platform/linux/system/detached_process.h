@@ -42,4 +42,14 @@ void reapWhenEnded(const ProcessIdentity& id);
 // The start time /proc gives for `pid`, 0 when there is no such process.
 unsigned long long processStartTime(pid_t pid);
 
+// What /proc/<pid>/stat says of a process: its state letter (0 where there
+// is no such process), the processor time it has used, in clock ticks, and
+// when it started (0 where /proc does not say).
+struct ProcessStat {
+    char state = 0;
+    unsigned long long cpuTicks = 0;
+    unsigned long long startTime = 0;
+};
+ProcessStat readProcessStat(pid_t pid);
+
 }  // namespace tapisto

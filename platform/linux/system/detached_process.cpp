@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/linux/desktops/detached_process.h"
+#include "platform/linux/system/detached_process.h"
 
 #include "platform/linux/system/child_process.h"
 
@@ -14,7 +14,6 @@
 #include <iterator>
 #include <sstream>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/syscall.h>
@@ -31,7 +30,6 @@ using child::kReapBound;
 using child::openPidFd;
 using child::reapLeftovers;
 using child::reapWithin;
-using child::spawn;
 
 int sendSignal(int pidFd, int sig)
 {
@@ -45,17 +43,12 @@ int sendSignal(int pidFd, int sig)
 #endif
 }
 
-// Whether the process with `id`'s pid is `id` itself, alive.
+// Whether the process with `id`'s pid is `id` itself, alive: not ended,
+// not even ended and waiting for its parent to reap it.
 bool sameAndAlive(const ProcessIdentity& id)
 {
-    const unsigned long long start = processStartTime(id.pid);
-    if (start == 0 || start != id.startTime)
-        return false;
-    // Not our child and already ended but not yet reaped by its parent.
-    std::ifstream in("/proc/" + std::to_string(id.pid) + "/stat");
-    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+    const ProcessStat stat = readProcessStat(id.pid);
+    return stat.startTime != 0 && stat.startTime == id.startTime && stat.state != 0 && stat.state != 'Z';
 }
 
 // A handle on the very process `id` names: once it is open and the process
@@ -117,28 +110,38 @@ private:
 
 }  // namespace
 
-unsigned long long processStartTime(pid_t pid)
+unsigned long long processStartTime(pid_t pid) { return readProcessStat(pid).startTime; }
+
+ProcessStat readProcessStat(pid_t pid)
 {
+    ProcessStat out;
     if (pid <= 0)
-        return 0;
+        return out;
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // The command name may hold spaces and parentheses: count from its end.
     const auto close = stat.rfind(')');
     if (close == std::string::npos)
-        return 0;
+        return out;
     std::istringstream fields(stat.substr(close + 1));
+    std::string state;
+    if (!(fields >> state) || state.empty())
+        return out;
+    out.state = state[0];
+    // Fields after the name start at 3 (the state): user and system time
+    // are 14 and 15, the start time 22.
     std::string field;
-    // Fields after the name start at 3 (state); the start time is field 22.
-    for (int i = 3; i <= 22; ++i) {
-        if (!(fields >> field))
-            return 0;
+    for (int i = 4; i <= 22 && fields >> field; ++i) {
+        try {
+            if (i == 14 || i == 15)
+                out.cpuTicks += std::stoull(field);
+            else if (i == 22)
+                out.startTime = std::stoull(field);
+        } catch (...) {
+            break;
+        }
     }
-    try {
-        return std::stoull(field);
-    } catch (...) {
-        return 0;
-    }
+    return out;
 }
 
 ProcessIdentity startDetached(const std::vector<std::string>& argv)
@@ -146,13 +149,8 @@ ProcessIdentity startDetached(const std::vector<std::string>& argv)
     ProcessIdentity id;
     if (argv.empty() || argv[0].empty())
         return id;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     // A session of its own: no terminal or group of ours reaches it.
-    const pid_t pid = spawn(argv, actions, POSIX_SPAWN_SETSID);
+    const pid_t pid = child::spawnQuiet(argv, POSIX_SPAWN_SETSID);
     if (pid < 0)
         return id;
     id.pid = pid;
