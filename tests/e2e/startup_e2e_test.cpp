@@ -298,16 +298,16 @@ TEST_F(StartupEndToEnd, AStoredPositionOutOfReachIsPulledOntoTheNearestMonitor)
             window = clients.empty() ? 0 : clients.front();
             return window && x.viewable(window) && x.outerRect(window).height() == 63;
         }));
+        // The window appears at its start-up size before the program moves
+        // it: what counts is where it comes to rest.
+        const auto placed = [&](const QRect& o) {
+            if (!c.pulled)
+                return o.topLeft() == QPoint(c.x, c.y);
+            return o.x() == c.x && kRightMonitor.contains(o) && (!c.y || o.y() == c.y);
+        };
+        EXPECT_TRUE(waitUntil([&] { return placed(x.outerRect(window)); }))
+            << "outer corner " << x.outerRect(window).x() << "," << x.outerRect(window).y();
         const QRect outer = x.outerRect(window);
-        if (c.pulled) {
-            EXPECT_EQ(outer.x(), c.x);
-            EXPECT_TRUE(kRightMonitor.contains(outer)) << outer.x() << "," << outer.y();
-            if (c.y) {
-                EXPECT_EQ(outer.y(), c.y);
-            }
-        } else {
-            EXPECT_EQ(outer.topLeft(), QPoint(c.x, c.y));
-        }
         closeAndWait();
         // Where it was put is what is kept.
         QSettings saved(iniPath(), QSettings::IniFormat);
