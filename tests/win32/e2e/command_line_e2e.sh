@@ -8,9 +8,7 @@
 set -u
 . "$(dirname "$0")/e2e_lib.sh"
 exe=$1 version=$2
-work=$(mktemp -d)
-trap '"$WINESERVER" -k 2>/dev/null; rm -rf "$work"' EXIT
-cp "$exe" "$work/tapisto.exe"
+e2e_work "$exe"
 w=$(winpath "$work")
 failed=0
 # how | arguments | exit code | stdout starts with | stderr starts with ('' = empty)

@@ -11,14 +11,11 @@
 set -u
 . "$(dirname "$0")/e2e_lib.sh"
 exe=$1
-work=$(mktemp -d)
-trap '"$WINESERVER" -k 2>/dev/null; rm -rf "$work"' EXIT
-
+e2e_work "$exe"
 grep -aq '<dpiAwareness [^>]*>PerMonitorV2, PerMonitor</dpiAwareness>' "$exe" \
   || fail "the manifest does not declare per-monitor v2 DPI awareness"
 grep -aq '<dpiAware [^>]*>true/pm</dpiAware>' "$exe" || fail "the manifest's dpiAware is not true/pm"
 
-cp "$exe" "$work/tapisto.exe"
 make_bmp "$work/green.bmp" 64 48 0 128 0
 for dpi in 120 144; do
   "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d $dpi /f >/dev/null 2>&1 \

@@ -7,10 +7,7 @@
 set -u
 . "$(dirname "$0")/e2e_lib.sh"
 exe=$1
-work=$(mktemp -d)
-trap '"$WINESERVER" -k 2>/dev/null; rm -rf "$work"' EXIT
-
-cp "$exe" "$work/tapisto.exe"
+e2e_work "$exe"
 cp "$2" "$work/post_drag.exe"
 make_bmp "$work/green.bmp" 64 48 0 128 0
 # The strip from the start, its corner at (200, 400) px: 3000, 6000 twips.

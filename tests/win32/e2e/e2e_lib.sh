@@ -8,6 +8,15 @@ fail() {
   exit 1
 }
 
+# e2e_work EXE: a folder of the test's own in $work holding a copy of the
+# program as tapisto.exe; at exit the prefix's wine server is ended and the
+# folder removed.
+e2e_work() {
+  work=$(mktemp -d)
+  trap '"$WINESERVER" -k 2>/dev/null; rm -rf "$work"' EXIT
+  cp "$1" "$work/tapisto.exe"
+}
+
 # wait_for SECONDS COMMAND...: runs COMMAND until it succeeds, at most
 # SECONDS; polls ten times a second.
 wait_for() {

@@ -7,10 +7,7 @@
 set -u
 . "$(dirname "$0")/e2e_lib.sh"
 exe=$1
-work=$(mktemp -d)
-trap '"$WINESERVER" -k 2>/dev/null; rm -rf "$work"' EXIT
-
-cp "$exe" "$work/tapisto.exe"
+e2e_work "$exe"
 make_bmp "$work/red.bmp" 64 48 255 0 0  # the program's folder: the fallback
 profile=$("$WINE" cmd /c 'echo %USERPROFILE%' 2>/dev/null | tr -d '\r')
 pics=$("$WINE" winepath -u "$profile\\pics" 2>/dev/null | tr -d '\r')

@@ -11,10 +11,7 @@
 set -u
 . "$(dirname "$0")/e2e_lib.sh"
 exe=$1
-work=$(mktemp -d)
-trap '"$WINESERVER" -k 2>/dev/null; rm -rf "$work"' EXIT
-
-cp "$exe" "$work/tapisto.exe"
+e2e_work "$exe"
 make_bmp "$work/green.bmp" 64 48 0 128 0
 # Windows 10's small caption at 96 DPI; wine's own is 15 pixels.
 "$WINE" reg add 'HKCU\Control Panel\Desktop\WindowMetrics' /v SmCaptionHeight /t REG_SZ /d 22 /f >/dev/null 2>&1 \

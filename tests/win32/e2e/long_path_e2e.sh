@@ -8,14 +8,12 @@
 set -u
 . "$(dirname "$0")/e2e_lib.sh"
 exe=$1
-work=$(mktemp -d)
-trap '"$WINESERVER" -k 2>/dev/null; rm -rf "$work"' EXIT
+e2e_work "$exe"
 
 # Windows itself lets the program past 260 characters only when its
 # manifest says it is ready for them; wine has no such limit.
 grep -aq '<longPathAware [^>]*>true</longPathAware>' "$exe" || fail "the manifest does not declare longPathAware"
 
-cp "$exe" "$work/tapisto.exe"
 make_bmp "$work/red.bmp" 320 240 255 0 0  # the program's folder: the fallback
 folder=$work/壁紙
 while [ ${#folder} -lt 300 ]; do

@@ -9,10 +9,7 @@ set -u
 . "$(dirname "$0")/e2e_lib.sh"
 exe=$1
 client=$2
-work=$(mktemp -d)
-trap '"$WINESERVER" -k 2>/dev/null; rm -rf "$work"' EXIT
-
-cp "$exe" "$work/tapisto.exe"
+e2e_work "$exe"
 make_bmp "$work/green.bmp" 64 48 0 128 0
 "$WINE" "$(winpath "$work/tapisto.exe")" &
 wait_for 60 find_clock || fail "no window with the clock caption"

@@ -8,10 +8,7 @@
 set -u
 . "$(dirname "$0")/e2e_lib.sh"
 exe=$1
-work=$(mktemp -d)
-trap '"$WINESERVER" -k 2>/dev/null; rm -rf "$work"' EXIT
-
-cp "$exe" "$work/tapisto.exe"
+e2e_work "$exe"
 make_bmp "$work/green.bmp" 64 48 0 128 0
 # PosX PosY, and whether the window is to be pulled in.
 for position in "60000 30000 pulled" "18615 4500 pulled" "18600 4500 exact"; do

@@ -8,10 +8,7 @@
 set -u
 . "$(dirname "$0")/e2e_lib.sh"
 exe=$1
-work=$(mktemp -d)
-trap '"$WINESERVER" -k 2>/dev/null; rm -rf "$work"' EXIT
-
-cp "$exe" "$work/tapisto.exe"
+e2e_work "$exe"
 make_bmp "$work/blue.bmp" 480 360 0 0 255
 make_bmp "$work/red.bmp" 480 360 255 0 0
 
