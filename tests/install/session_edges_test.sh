@@ -10,19 +10,7 @@ set -u
 exe=$1
 work=$(mktemp -d)
 mark=tapisto-session-edges-$$-$RANDOM
-pid=
-# Whatever carries our mark was started by this test.
-ours() {
-  for p in /proc/[0-9]*; do
-    grep -qzx "TAPISTO_TEST_MARK=$mark" "$p/environ" 2>/dev/null && echo "${p#/proc/} $(cat "$p/comm" 2>/dev/null)"
-  done
-}
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  ours | while read -r p _; do kill "$p" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/../marked_processes.sh"
 mkdir -m 700 "$work/run" "$work/config"
 failed=0
 

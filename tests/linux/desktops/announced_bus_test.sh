@@ -10,18 +10,7 @@ set -u
 exe=$1
 work=$(mktemp -d)
 mark=tapisto-announced-bus-$$-$RANDOM
-pid=
-ours() {
-  for p in /proc/[0-9]*; do
-    grep -qzx "TAPISTO_TEST_MARK=$mark" "$p/environ" 2>/dev/null && echo "${p#/proc/} $(cat "$p/comm" 2>/dev/null)"
-  done
-}
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  ours | while read -r p _; do kill "$p" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/../../marked_processes.sh"
 machine=$(cat /var/lib/dbus/machine-id 2>/dev/null || cat /etc/machine-id 2>/dev/null)
 [ -n "$machine" ] || { echo "SKIP: no machine id"; exit 0; }
 command -v xfconf-query >/dev/null || { echo "SKIP: xfconf is not installed"; exit 0; }
