@@ -1,6 +1,6 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
-# Takes the README's Windows screenshot: tapisto.exe under wine, in a wine
+# Takes docs/windows.md's screenshot: tapisto.exe under wine, in a wine
 # virtual desktop on Xvfb, with the settings panel and the folder chooser
 # open over a sample wallpaper. Usage: scripts/screenshots-windows.sh [output dir]
 set -euo pipefail

@@ -1,6 +1,7 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
-# Takes the README's screenshots on a virtual display (Xvfb with openbox):
+# Takes the screenshots of the README and docs/screenshots.md on a virtual
+# display (Xvfb with openbox):
 # the compact and expanded window in both modes, the folder chooser and the
 # mini strip; and for software centres (the AppStream metadata) the timed
 # window, its settings panel and the chooser over the desktop with a sample
