@@ -5,6 +5,8 @@
 // run each one for real.
 #include "platform/linux/desktops/desktop_backend.h"
 
+#include <QRegularExpression>
+#include <QString>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -94,18 +95,13 @@ TEST_F(DesktopList, TheProgramsTableHasTheSameBackEnds)
 TEST_F(DesktopList, TheTestsRunEachDesktopForReal)
 {
     const std::string deps = readFile(kSource / "scripts/deps.sh");
-    std::smatch list;
-    ASSERT_TRUE(std::regex_search(deps, list, std::regex(R"((^|\n)test=\(([^)]*)\))")))
-        << "no test=(...) list in scripts/deps.sh";
-    std::istringstream words(list[2].str());
+    const QRegularExpressionMatch list =
+        QRegularExpression(R"((^|\n)test=\(([^)]*)\))").match(QString::fromStdString(deps));
+    ASSERT_TRUE(list.hasMatch()) << "no test=(...) list in scripts/deps.sh";
+    std::istringstream words(list.captured(2).toStdString());
     const std::set<std::string> packages{std::istream_iterator<std::string>(words), {}};
     for (const Desktop& d : table)
         EXPECT_TRUE(packages.count(d.package)) << d.name << ": " << d.package << " is not in deps.sh's test list";
-}
-
-std::string escaped(const std::string& s)
-{
-    return std::regex_replace(s, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
 }
 
 // A list in prose that names more than half of the desktops claims to be
@@ -133,12 +129,14 @@ TEST_F(DesktopList, EachDocumentListsThemAll)
     }
     // The longest first: "KDE Plasma" before "Plasma".
     std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
-    std::string name;
+    // Qt's expressions rather than <regex>: gcc 12 warns falsely inside
+    // <regex> under the sanitizers' -O2 -Werror build.
+    QString name;
     for (const std::string& n : names)
-        name += (name.empty() ? "" : "|") + escaped(n);
+        name += (name.isEmpty() ? "" : "|") + QRegularExpression::escape(QString::fromStdString(n));
     name = "(?:" + name + ")";
-    const std::regex list("\\b" + name + "(?:(?:,? and |, )" + name + ")*\\b");
-    const std::regex one(name);
+    const QRegularExpression list("\\b" + name + "(?:(?:,? and |, )" + name + ")*\\b");
+    const QRegularExpression one(name);
 
     std::vector<fs::path> documents{kSource / "README.md", kSource / "CONTRIBUTING.md", kSource / "bench/README.md"};
     // The upstream tarball has no debian/.
@@ -157,17 +155,17 @@ TEST_F(DesktopList, EachDocumentListsThemAll)
     int checked = 0;
     for (const fs::path& document : documents) {
         // One line of prose, whatever the wrapping or indentation.
-        const std::string text = std::regex_replace(readFile(document), std::regex(R"(\s+)"), " ");
-        for (std::sregex_iterator m(text.begin(), text.end(), list), end; m != end; ++m) {
-            const std::string found = m->str();
+        const QString text = QString::fromStdString(readFile(document)).replace(QRegularExpression(R"(\s+)"), " ");
+        for (auto m = list.globalMatch(text); m.hasNext();) {
+            const QString found = m.next().captured();
             std::set<std::string> listed;
-            for (std::sregex_iterator n(found.begin(), found.end(), one); n != end; ++n)
-                listed.insert(canonical[n->str()]);
+            for (auto n = one.globalMatch(found); n.hasNext();)
+                listed.insert(canonical[n.next().captured().toStdString()]);
             if (listed.size() * 2 <= table.size())
                 continue;
             ++checked;
             EXPECT_TRUE(listed == all || listed == kept || listed == linked)
-                << fs::relative(document, kSource).string() << ": \"" << found
+                << fs::relative(document, kSource).string() << ": \"" << found.toStdString()
                 << "\" is none of the lists data/desktops gives";
         }
     }
