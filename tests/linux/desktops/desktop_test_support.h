@@ -263,6 +263,20 @@ bool eventually(F done, std::chrono::milliseconds limit = std::chrono::seconds(1
     return done();
 }
 
+// Writes a picture of `colour` to `picture`, gives it to `desktop`, and waits
+// until `shows(colour)`; a failure says what `seen()` finds instead.
+template <class Shows, class Seen>
+testing::AssertionResult setAndSee(DesktopBackend& desktop, const std::string& picture, QRgb colour, Shows shows,
+                                   Seen seen, std::chrono::milliseconds limit = std::chrono::seconds(10))
+{
+    writeBytes(picture, smallBmp(colour));
+    if (!desktop.setWallpaper(picture))
+        return testing::AssertionFailure() << "the back end refused colour " << std::hex << colour << "\n" << seen();
+    if (!eventually([&] { return shows(colour); }, limit))
+        return testing::AssertionFailure() << "colour " << std::hex << colour << ", " << seen();
+    return testing::AssertionSuccess();
+}
+
 // Whether any live (not zombie) process is left in process group `pgid`.
 inline bool groupAlive(pid_t pgid)
 {

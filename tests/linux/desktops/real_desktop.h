@@ -346,6 +346,15 @@ protected:
         return out;
     }
 
+    // setAndSee() with `area` of the screen showing the colour.
+    testing::AssertionResult setAndSee(DesktopBackend& desktop, const std::string& picture, QRgb colour,
+                                       const QRect& area)
+    {
+        return tapisto::test::setAndSee(
+            desktop, picture, colour, [&](QRgb c) { return areaIs(area, c); },
+            [&] { return "the screen shows " + centre() + "\n" + logs(); });
+    }
+
     std::unique_ptr<DesktopBackend> backend(DesktopKind kind) const
     {
         DesktopBackendOptions o;
