@@ -316,6 +316,27 @@ TEST(MiniModeFakes, TheStripFollowsThePointerUntilTheButtonIsUp)
     EXPECT_EQ(w.windows.moves.back(), std::make_pair(twipsToPixels(left + 900, 15), twipsToPixels(top + 600, 15)));
 }
 
+TEST(MiniModeFakes, TheStripKeepsItsGrabOffsetAndMovesOnceMoreAfterTheRelease)
+{
+    World w("1");
+    w.form->setLeftTwips(1500);  // 100 px
+    w.form->setTopTwips(750);    // 50 px
+    // Pressed 10 px right of the left edge and 4 px below the top.
+    w.fp.cursor.positions = {{110, 54}, {200, 100}, {250, 120}, {260, 125}};
+    w.fp.events.onYield = [&](int pass) {
+        if (pass == 3)
+            w.form->Label7_MouseUp();
+    };
+    w.c<FakeLabel>("Label7").press(mouse::Left);
+    EXPECT_EQ(w.fp.events.passes, 3);
+    EXPECT_EQ(w.m.DragOffsetX, 150);
+    EXPECT_EQ(w.m.DragOffsetY, 60);
+    EXPECT_FLOAT_EQ(w.form->leftTwips(), 260 * 15 - 150);
+    EXPECT_FLOAT_EQ(w.form->topTwips(), 125 * 15 - 60);
+    ASSERT_FALSE(w.windows.moves.empty());
+    EXPECT_EQ(w.windows.moves.back(), std::make_pair(250, 121));
+}
+
 TEST(MiniModeFakes, WhereTheManagerMovesTheWindowItTakesTheDragOnceThePointerMoves)
 {
     // A compositor's interactive move: the program hands the drag over at
