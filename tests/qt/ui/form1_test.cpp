@@ -46,6 +46,8 @@ struct Form1Fixture : ::testing::Test {
 
 }  // namespace
 
+// The locale's own day names and date separator; the hours' logic is the
+// handlers' test's, with the fakes.
 TEST(ClockCaption, FormatsInstantsInTheLocale)
 {
     const QLocale en(QLocale::English, QLocale::UnitedStates);
@@ -59,10 +61,7 @@ TEST(ClockCaption, FormatsInstantsInTheLocale)
     } cases[] = {
         {{1998, 8, 1}, {15, 4, 5}, ja, "'98 08/01 (土) PM 03:04:05"},
         {{1998, 8, 1}, {15, 4, 5}, en, "'98 08/01 (Sat) PM 03:04:05"},
-        {{2026, 12, 22}, {0, 30, 15}, en, "'26 12/22 (Tue) AM 12:30:15"},
         {{2026, 12, 22}, {12, 0, 0}, ja, "'26 12/22 (火) PM 12:00:00"},
-        {{2026, 12, 22}, {23, 59, 59}, en, "'26 12/22 (Tue) PM 11:59:59"},
-        {{2000, 1, 1}, {0, 0, 0}, ja, "'00 01/01 (土) AM 12:00:00"},
         {{2000, 1, 1}, {11, 59, 59}, de, "'00 01.01 (Sa.) AM 11:59:59"},
     };
     for (const auto& c : cases) {
