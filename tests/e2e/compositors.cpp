@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "compositors.h"
 
+#include "tests/support/proc_stat.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -66,20 +68,9 @@ bool giveTo(const QString& user, const QString& path)
 long long groupCpu(pid_t group)
 {
     long long ticks = 0;
-    for (const QString& n : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool number = false;
-        n.toInt(&number);
-        if (!number)
-            continue;
-        const QByteArray stat = readFile("/proc/" + n + "/stat");
-        const qsizetype close = stat.lastIndexOf(')');
-        if (close < 0)
-            continue;
-        const QList<QByteArray> f = stat.mid(close + 2).split(' ');
-        // After the name: state, ppid, pgrp, ... utime (12th), stime (13th).
-        if (f.size() > 12 && f[2].toLongLong() == group)
-            ticks += f[11].toLongLong() + f[12].toLongLong();
-    }
+    for (const test::ProcStat& p : test::allProcStats())
+        if (p.pgrp == group)
+            ticks += p.cpuTicks;
     return ticks;
 }
 
@@ -619,9 +610,8 @@ qint64 WaylandProgram::pid() const { return p_->process.processId(); }
 void WaylandProgram::waitUntilQuiet(int timeoutMs)
 {
     const auto cpu = [&] {
-        const QByteArray stat = readFile(QStringLiteral("/proc/%1/stat").arg(pid()));
-        const QList<QByteArray> f = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-        return f.size() > 12 ? f[11].toLongLong() + f[12].toLongLong() : 0;
+        const auto stat = test::readProcStat(static_cast<pid_t>(pid()));
+        return stat ? stat->cpuTicks : 0;
     };
     long long last = cpu();
     eventually([&] {

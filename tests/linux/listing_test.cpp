@@ -3,6 +3,7 @@
 #include "platform/numbered_error.h"
 
 #include "listing_fixture.h"
+#include "tests/support/wildcard_cases.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -43,25 +44,7 @@ TEST_F(ListingTest, ListsMatchingRegularFilesSortedWithoutRegardToCase)
 
 TEST(Wildcard, MatchesStarAndQuestionMarkWithoutRegardToCase)
 {
-    struct Case {
-        const char* pattern;
-        const char* name;
-        bool matches;
-    };
-    const Case cases[] = {
-        {"*.bmp", "a.BMP", true},
-        {"*.bmp", "a.bmpx", false},
-        {"*.bmp", "bmp", false},
-        {"a*b*c", "aXXbYc", true},
-        {"a*b*c", "aXbY", false},
-        {"a?c", "abc", true},
-        {"a?c", "ac", false},
-        {"ä*.bmp", "Ärger.BMP", true},
-        {"*.bmp", "壁紙.bmp", true},
-        {"??.bmp", "壁紙.bmp", true},
-        {"*", "anything", true},
-    };
-    for (const Case& c : cases)
+    for (const test::WildcardCase& c : test::kWildcardCases)
         EXPECT_EQ(wildcardMatches(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
 }
 

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <string>
 
 #include "core/conversions.h"
 #include "core/system_information.h"
@@ -37,7 +39,8 @@ struct World {
         {"/", {"empty", "one", "pics"}}, {"/pics", {}}, {"/one", {}}, {"/empty", {}}};
     std::unique_ptr<Form1> form;
 
-    explicit World(const char* iconFlag = "0", FrameExtents frame = {1, 1, 20, 1})
+    explicit World(const char* iconFlag = "0", FrameExtents frame = {1, 1, 20, 1},
+                   const std::map<std::string, std::string>& stored = {})
     {
         windows.frame = frame;
         toolkit.beforeBuild = [this](FakeWindow& w) {
@@ -46,6 +49,8 @@ struct World {
         };
         fp.store.put("PathName", "/pics");
         fp.store.put("IconFlag", iconFlag);
+        for (const auto& [key, value] : stored)
+            fp.store.put(key, value);
         fp.random.draws = {0.0f};
         form = std::make_unique<Form1>(m, fp.platform, ui);
         form->Form_Load();
@@ -86,6 +91,31 @@ TEST(Form1Fakes, StartUpFillsTheControls)
     // 2844 x 940 twips at 15 a pixel: the compact window less its frame.
     EXPECT_EQ(w.window().clientWidth(), 190);
     EXPECT_EQ(w.window().clientHeight(), 63 - 21);
+}
+
+// The stored mode, interval and check box as start-up leaves them: the gauge
+// in timer mode, the title over it (and no interval to type) at start-up only.
+TEST(Form1Fakes, StartUpShowsTheStoredModeIntervalAndCheck)
+{
+    struct Case {
+        const char* mode;
+        const char* conf;
+        const char* interval;
+        bool timer;
+        int16_t check;
+    };
+    const Case cases[] = {{"1", "2", "25", true, 2}, {"0", "1", "25", false, 1}, {"1", "0", "1200", true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("Mode_Flag ") + c.mode + ", ConfFlag " + c.conf);
+        World w("0", {1, 1, 20, 1}, {{"Mode_Flag", c.mode}, {"ConfFlag", c.conf}, {"IntervalTime", c.interval}});
+        EXPECT_EQ(w.c<FakeTextBox>("Text2").text(), c.interval);
+        EXPECT_EQ(w.c<FakeTextBox>("Text2").enabled(), c.timer);
+        EXPECT_EQ(w.c<FakeCheckBox>("Check1").value(), c.check);
+        EXPECT_EQ(w.c<FakeOptionButton>("Option1_1").value(), c.timer);
+        EXPECT_EQ(w.c<FakeOptionButton>("Option1_0").value(), !c.timer);
+        EXPECT_EQ(w.c<FakeGaugePanel>("SSPanel1").visible(), c.timer);
+        EXPECT_EQ(w.c<FakeLabel>("Label7").visible(), !c.timer);
+    }
 }
 
 TEST(Form1Fakes, AFrameTallerThanTheClassicOneGrowsTheWindowNotTheCut)
@@ -153,6 +183,7 @@ TEST(Form1Fakes, ACloseFromOutsideSavesThenEndsAtOnce)
     EXPECT_THROW(w.window().requestClose(), EndedAtOnce);
     EXPECT_EQ(w.fp.store.stored("PathName"), "/pics");
     EXPECT_EQ(w.fp.store.stored("IntervalTime"), "10");
+    EXPECT_EQ(w.fp.store.stored("PosX"), "100");
     EXPECT_EQ(w.fp.store.flushes, 1);
 }
 
@@ -283,6 +314,27 @@ TEST(MiniModeFakes, TheStripFollowsThePointerUntilTheButtonIsUp)
     EXPECT_FLOAT_EQ(w.form->topTwips(), top + 40 * 15);
     ASSERT_FALSE(w.windows.moves.empty());
     EXPECT_EQ(w.windows.moves.back(), std::make_pair(twipsToPixels(left + 900, 15), twipsToPixels(top + 600, 15)));
+}
+
+TEST(MiniModeFakes, TheStripKeepsItsGrabOffsetAndMovesOnceMoreAfterTheRelease)
+{
+    World w("1");
+    w.form->setLeftTwips(1500);  // 100 px
+    w.form->setTopTwips(750);    // 50 px
+    // Pressed 10 px right of the left edge and 4 px below the top.
+    w.fp.cursor.positions = {{110, 54}, {200, 100}, {250, 120}, {260, 125}};
+    w.fp.events.onYield = [&](int pass) {
+        if (pass == 3)
+            w.form->Label7_MouseUp();
+    };
+    w.c<FakeLabel>("Label7").press(mouse::Left);
+    EXPECT_EQ(w.fp.events.passes, 3);
+    EXPECT_EQ(w.m.DragOffsetX, 150);
+    EXPECT_EQ(w.m.DragOffsetY, 60);
+    EXPECT_FLOAT_EQ(w.form->leftTwips(), 260 * 15 - 150);
+    EXPECT_FLOAT_EQ(w.form->topTwips(), 125 * 15 - 60);
+    ASSERT_FALSE(w.windows.moves.empty());
+    EXPECT_EQ(w.windows.moves.back(), std::make_pair(250, 121));
 }
 
 TEST(MiniModeFakes, WhereTheManagerMovesTheWindowItTakesTheDragOnceThePointerMoves)

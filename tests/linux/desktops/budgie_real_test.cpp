@@ -48,10 +48,7 @@ TEST_F(RealBudgie, TheDesktopShowsEachPicture)
     // budgie-wm loads a picture again only when the key names another file
     // (it watches no file): each change must name a file of its own.
     for (const QRgb colour : {qRgb(32, 192, 64), qRgb(200, 40, 90)}) {
-        writeBytes(picture, smallBmp(colour));
-        ASSERT_TRUE(desktop->setWallpaper(picture));
-        EXPECT_TRUE(eventually([&] { return areaIs(kDesktop, colour); }))
-            << "colour " << std::hex << colour << ", the screen shows " << centre() << "\n" << logs();
+        EXPECT_TRUE(setAndSee(*desktop, picture, colour, kDesktop));
     }
 }
 

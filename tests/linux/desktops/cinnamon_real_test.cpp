@@ -78,10 +78,7 @@ TEST_F(RealCinnamon, TheShellShowsEachPicture)
     const std::string picture = dir_ / "picture.bmp";
     const auto desktop = backend(DesktopKind::Cinnamon);
     for (const QRgb colour : {qRgb(32, 192, 64), qRgb(200, 40, 90)}) {
-        writeBytes(picture, smallBmp(colour));
-        ASSERT_TRUE(desktop->setWallpaper(picture));
-        EXPECT_TRUE(eventually([&] { return areaIs(kDesktop, colour); }))
-            << "colour " << std::hex << colour << ", the screen shows " << centre() << "\n" << logs();
+        EXPECT_TRUE(setAndSee(*desktop, picture, colour, kDesktop));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/linux/desktops/desktop_backend.h"
 #include "platform/linux/system/detached_process.h"
 #include "tests/linux/desktops/run_process.h"
+#include "tests/support/proc_stat.h"
 
 #include <QBuffer>
 #include <QDBusConnection>
@@ -263,23 +264,26 @@ bool eventually(F done, std::chrono::milliseconds limit = std::chrono::seconds(1
     return done();
 }
 
+// Writes a picture of `colour` to `picture`, gives it to `desktop`, and waits
+// until `shows(colour)`; a failure says what `seen()` finds instead.
+template <class Shows, class Seen>
+testing::AssertionResult setAndSee(DesktopBackend& desktop, const std::string& picture, QRgb colour, Shows shows,
+                                   Seen seen, std::chrono::milliseconds limit = std::chrono::seconds(10))
+{
+    writeBytes(picture, smallBmp(colour));
+    if (!desktop.setWallpaper(picture))
+        return testing::AssertionFailure() << "the back end refused colour " << std::hex << colour << "\n" << seen();
+    if (!eventually([&] { return shows(colour); }, limit))
+        return testing::AssertionFailure() << "colour " << std::hex << colour << ", " << seen();
+    return testing::AssertionSuccess();
+}
+
 // Whether any live (not zombie) process is left in process group `pgid`.
 inline bool groupAlive(pid_t pgid)
 {
-    for (const auto& e : fs::directory_iterator("/proc")) {
-        const std::string name = e.path().filename();
-        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        const std::string stat = readAll(e.path() / "stat");
-        const auto close = stat.rfind(')');
-        if (close == std::string::npos)
-            continue;
-        char state = 0;
-        long ppid = 0, pgrp = 0;
-        if (std::sscanf(stat.c_str() + close + 1, " %c %ld %ld", &state, &ppid, &pgrp) == 3 && pgrp == pgid &&
-            state != 'Z')
+    for (const ProcStat& p : allProcStats())
+        if (p.pgrp == pgid && p.state != 'Z')
             return true;
-    }
     return false;
 }
 

@@ -81,10 +81,7 @@ TEST_F(RealGnome, TheShellShowsEachPicture)
     const std::string picture = dir_ / "picture.bmp";
     const auto desktop = backend(DesktopKind::Gnome);
     for (const QRgb colour : {qRgb(32, 192, 64), qRgb(200, 40, 90)}) {
-        writeBytes(picture, smallBmp(colour));
-        ASSERT_TRUE(desktop->setWallpaper(picture));
-        EXPECT_TRUE(eventually([&] { return areaIs(kDesktop, colour); }))
-            << "colour " << std::hex << colour << ", the screen shows " << centre() << "\n" << logs();
+        EXPECT_TRUE(setAndSee(*desktop, picture, colour, kDesktop));
     }
     ASSERT_EQ(run({"xrandr", "--output", "screen", "--mode", "800x600"}), 0) << logs();
     EXPECT_TRUE(eventually([&] { return areaIs(QRect(0, 100, 800, 500), qRgb(200, 40, 90)); }))
@@ -107,10 +104,7 @@ TEST_F(RealGnome, TheDarkStyleShowsTheDarkPicture)
     const std::string picture = dir_ / "picture.bmp";
     const auto desktop = backend(DesktopKind::Gnome);
     for (const QRgb colour : {qRgb(32, 192, 64), qRgb(200, 40, 90)}) {
-        writeBytes(picture, smallBmp(colour));
-        ASSERT_TRUE(desktop->setWallpaper(picture));
-        EXPECT_TRUE(eventually([&] { return areaIs(kDesktop, colour); }))
-            << "colour " << std::hex << colour << ", the screen shows " << centre() << "\n" << logs();
+        EXPECT_TRUE(setAndSee(*desktop, picture, colour, kDesktop));
     }
     const std::string light = dir_ / "light.bmp";
     writeBytes(light, smallBmp(qRgb(240, 200, 20)));

@@ -5,7 +5,6 @@
 
 #include "real_desktop.h"
 
-#include "platform/linux/desktops/linux_desktop.h"
 
 #include <QSettings>
 
@@ -74,10 +73,7 @@ TEST_F(RealLxde, TheDesktopShowsEachPicture)
     const std::string picture = dir_ / "picture.bmp";
     const auto desktop = backend(DesktopKind::Lxde);
     for (const QRgb colour : {qRgb(32, 192, 64), qRgb(200, 40, 90)}) {
-        writeBytes(picture, smallBmp(colour));
-        ASSERT_TRUE(desktop->setWallpaper(picture));
-        EXPECT_TRUE(eventually([&] { return areaIs(kClear, colour); }))
-            << "colour " << std::hex << colour << ", the screen shows " << centre() << "\n" << logs();
+        EXPECT_TRUE(setAndSee(*desktop, picture, colour, kClear));
     }
     // What the desktop keeps is a link of the picture under the data folder,
     // the only one left there.
@@ -235,17 +231,6 @@ TEST_F(RealLxde, TheUsersScalingStays)
                   .value("*/wallpaper_mode")
                   .toString(),
               "center");
-}
-
-// The program's desktop for this session: where no desktop window covers the
-// root window, the root window gets the picture.
-TEST_F(RealLxde, WithoutItsDesktopTheRootWindowShowsIt)
-{
-    const std::string picture = dir_ / "picture.bmp";
-    writeBytes(picture, smallBmp(qRgb(32, 192, 64)));
-    LinuxDesktop desktop(DesktopKind::Lxde);
-    EXPECT_TRUE(desktop.SystemParametersInfoA(spi::SetDeskWallpaper, 0, picture, 0));
-    EXPECT_TRUE(eventually([&] { return areaIs(QRect(0, 0, 320, 240), qRgb(32, 192, 64)); })) << centre();
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 
 #include "real_desktop.h"
 
-#include "platform/linux/desktops/linux_desktop.h"
 
 #include <QSettings>
 
@@ -49,10 +48,7 @@ TEST_F(RealLxqt, TheDesktopShowsEachPicture)
     const std::string picture = dir_ / "picture.bmp";
     const auto desktop = backend(DesktopKind::Lxqt);
     for (const QRgb colour : {qRgb(32, 192, 64), qRgb(200, 40, 90)}) {
-        writeBytes(picture, smallBmp(colour));
-        ASSERT_TRUE(desktop->setWallpaper(picture));
-        EXPECT_TRUE(eventually([&] { return areaIs(QRect(0, 0, 320, 240), colour); }))
-            << "colour " << std::hex << colour << ", the screen shows " << centre() << "\n" << logs();
+        EXPECT_TRUE(setAndSee(*desktop, picture, colour, QRect(0, 0, 320, 240)));
     }
     // What the desktop keeps is a link of the picture under the data folder,
     // the only one left there.
@@ -163,17 +159,6 @@ TEST_F(RealLxqt, TheUsersScalingStays)
                   .value("Desktop/WallpaperMode")
                   .toString(),
               "center");
-}
-
-// The program's desktop for this session: where no desktop window covers the
-// root window, the root window gets the picture.
-TEST_F(RealLxqt, WithoutItsDesktopTheRootWindowShowsIt)
-{
-    const std::string picture = dir_ / "picture.bmp";
-    writeBytes(picture, smallBmp(qRgb(32, 192, 64)));
-    LinuxDesktop desktop(DesktopKind::Lxqt);
-    EXPECT_TRUE(desktop.SystemParametersInfoA(spi::SetDeskWallpaper, 0, picture, 0));
-    EXPECT_TRUE(eventually([&] { return areaIs(QRect(0, 0, 320, 240), qRgb(32, 192, 64)); })) << centre();
 }
 
 }  // namespace

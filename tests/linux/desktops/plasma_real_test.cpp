@@ -229,11 +229,9 @@ TEST_F(RealPlasma, TheDesktopShowsEachPicture)
     const std::string picture = dir_ / "picture.bmp";
     const auto desktop = backend();
     for (const QRgb colour : {qRgb(32, 192, 64), qRgb(200, 40, 90)}) {
-        writeBytes(picture, smallBmp(colour));
-        ASSERT_TRUE(desktop->setWallpaper(picture));
-        EXPECT_TRUE(eventually([&] { return topHalfIs(colour); }, std::chrono::seconds(30)))
-            << "colour " << std::hex << colour << "; plasmashell's log:\n"
-            << readAll(dir_ / "plasmashell.log");
+        EXPECT_TRUE(setAndSee(
+            *desktop, picture, colour, [&](QRgb c) { return topHalfIs(c); },
+            [&] { return "plasmashell's log:\n" + readAll(dir_ / "plasmashell.log"); }, std::chrono::seconds(30)));
     }
 }
 

@@ -35,18 +35,9 @@ namespace tapisto::test {
 inline std::vector<pid_t> descendantsOf(pid_t ancestor)
 {
     std::vector<std::pair<pid_t, pid_t>> parents;
-    for (const auto& e : fs::directory_iterator("/proc")) {
-        const std::string name = e.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        const std::string stat = readAll(e.path() / "stat");
-        const auto close = stat.rfind(')');
-        char state = 0;
-        long ppid = 0;
-        if (close != std::string::npos && std::sscanf(stat.c_str() + close + 1, " %c %ld", &state, &ppid) == 2 &&
-            state != 'Z')
-            parents.emplace_back(static_cast<pid_t>(std::stol(name)), static_cast<pid_t>(ppid));
-    }
+    for (const ProcStat& p : allProcStats())
+        if (p.state != 'Z')
+            parents.emplace_back(p.pid, p.ppid);
     std::vector<pid_t> out{ancestor};
     for (std::size_t i = 0; i < out.size(); ++i) {
         for (const auto& [pid, ppid] : parents) {
@@ -344,6 +335,15 @@ protected:
                 out += "--- " + e.path().filename().string() + "\n" + readAll(e.path()).substr(0, 4000);
         }
         return out;
+    }
+
+    // setAndSee() with `area` of the screen showing the colour.
+    testing::AssertionResult setAndSee(DesktopBackend& desktop, const std::string& picture, QRgb colour,
+                                       const QRect& area)
+    {
+        return tapisto::test::setAndSee(
+            desktop, picture, colour, [&](QRgb c) { return areaIs(area, c); },
+            [&] { return "the screen shows " + centre() + "\n" + logs(); });
     }
 
     std::unique_ptr<DesktopBackend> backend(DesktopKind kind) const

@@ -104,9 +104,7 @@ TEST_F(RealWayfire, TheOutputShowsEachPicture)
     const std::string picture = dir_ / "picture.bmp";
     const auto desktop = backend(kind);
     for (const QRgb colour : {qRgb(32, 192, 64), qRgb(200, 40, 90)}) {
-        writeBytes(picture, smallBmp(colour));
-        ASSERT_TRUE(desktop->setWallpaper(picture));
-        EXPECT_TRUE(eventually([&] { return outputIs(colour); })) << logs();
+        EXPECT_TRUE(test::setAndSee(*desktop, picture, colour, [&](QRgb c) { return outputIs(c); }, [&] { return logs(); }));
     }
 }
 

@@ -76,10 +76,7 @@ TEST_F(RealXfce, TheDesktopShowsEachPictureOnEveryMonitor)
     const std::string picture = dir_ / "picture.bmp";
     const auto desktop = backend(DesktopKind::Xfce);
     for (const QRgb colour : {qRgb(32, 192, 64), qRgb(200, 40, 90)}) {
-        writeBytes(picture, smallBmp(colour));
-        ASSERT_TRUE(desktop->setWallpaper(picture));
-        EXPECT_TRUE(eventually([&] { return areaIs(kClear, colour); }))
-            << "colour " << std::hex << colour << ", the screen shows " << centre() << "\n" << logs();
+        EXPECT_TRUE(setAndSee(*desktop, picture, colour, kClear));
     }
     for (const std::string& property : managed) {
         const std::string out = dir_ / "value";

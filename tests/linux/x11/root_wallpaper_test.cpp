@@ -2,6 +2,7 @@
 // The X11 root setter against a private Xvfb: what reaches the root, what a
 // bad file leaves alone, and the pixmap handshake with other setters.
 
+#include "platform/linux/desktops/desktop_backend.h"
 #include "platform/linux/desktops/linux_desktop.h"
 #include "platform/linux/x11/x11_root_wallpaper.h"
 #include "tests/sanitizers/sanitizer_build.h"
@@ -296,6 +297,30 @@ TEST_F(RootWallpaperTest, TheDesktopSetsTheWallpaperForThatActionOnly) {
         expectRootShows(x11test::decode(pictures[c.sets ? 1 : 0]));
         ASSERT_TRUE(X11RootWallpaper().set(pictures[0].string()));
     }
+}
+
+// The desktops that draw their background only while a program of their own
+// runs: with none running (and no session bus to reach one), the root window
+// shows the picture.
+TEST_F(RootWallpaperTest, WithoutItsDesktopTheRootWindowShowsIt) {
+    // No bus to reach, and none launched on this display either.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tapisto-test-bus", 1);
+    std::vector<tapisto::DesktopKind> falling;
+    const fs::path pictures[] = {good("rgb24.bmp"), good("pal8.bmp")};
+    for (const tapisto::DesktopRow& row : tapisto::desktopTable()) {
+        if (!row.rootFallback)
+            continue;
+        SCOPED_TRACE(row.name);
+        falling.push_back(row.kind);
+        for (const fs::path& picture : pictures) {
+            tapisto::LinuxDesktop desktop(row.kind);
+            const uint32_t before = probe_.pixmapProperty("_XROOTPMAP_ID");
+            EXPECT_TRUE(desktop.SystemParametersInfoA(tapisto::spi::SetDeskWallpaper, 0, picture.string(), 0));
+            EXPECT_NE(probe_.pixmapProperty("_XROOTPMAP_ID"), before);
+            expectRootShows(x11test::decode(picture));
+        }
+    }
+    EXPECT_EQ(falling, (std::vector{tapisto::DesktopKind::Lxqt, tapisto::DesktopKind::Lxde}));
 }
 
 TEST_F(RootWallpaperTest, ADisplayThatCannotBeReachedIsAFailure) {

@@ -111,40 +111,6 @@ TEST(MiniModeHandlers, PressesDoWhatTheirButtonAndModifiersSay)
     }
 }
 
-TEST(MiniModeDrag, TheStripKeepsItsGrabOffsetAndMovesOnceMoreAfterTheRelease)
-{
-    MiniWorld w(true);
-    w.form->setLeftTwips(1500);  // 100 px
-    w.form->setTopTwips(750);    // 50 px
-    // Pressed 10 px right of the left edge and 4 px below the top.
-    w.fp.cursor.positions = {{110, 54}, {200, 100}, {250, 120}, {260, 125}};
-    w.fp.events.onYield = [&](int pass) {
-        if (pass == 3)
-            w.form->Label7_MouseUp();
-    };
-    w.form->Label7_MouseDown(1, 0);
-    EXPECT_EQ(w.fp.events.passes, 3);
-    EXPECT_EQ(w.fp.events.lastWaitMs, 16) << "a pass waits for events, not spins";
-    EXPECT_EQ(w.m.DragOffsetX, 150);
-    EXPECT_EQ(w.m.DragOffsetY, 60);
-    EXPECT_EQ(w.form->leftTwips(), 260 * 15 - 150);
-    EXPECT_EQ(w.form->topTwips(), 125 * 15 - 60);
-    const PixelRect outer = w.windows.outerRect(w.form->winId());
-    EXPECT_EQ(QPoint(outer.x, outer.y), QPoint(250, 121));
-}
-
-TEST(MiniModeDrag, EndsWhenTheLeftButtonIsFoundUp)
-{
-    MiniWorld w(true);
-    w.fp.events.onYield = [&](int pass) {
-        if (pass == 2)
-            w.fp.cursor.held = false;  // released over another window
-    };
-    w.form->SSPanel1_MouseDown(1, 0);
-    EXPECT_EQ(w.fp.events.passes, 2);
-    EXPECT_EQ(w.m.Dragging, 0);
-}
-
 TEST(MiniModeLeave, ADoubleClickInMiniModeDragsThenRestoresTheCompactWindow)
 {
     MiniWorld w(true);
