@@ -7,7 +7,7 @@
 #include "core/main_window.h"
 #include "core/module1.h"
 #include "core/wallpaper_table.h"
-#include "platform/elapsed_clock.h"
+#include "platform/services/elapsed_clock.h"
 
 namespace tapisto {
 

@@ -7,7 +7,7 @@
 #include "core/countdown.h"
 #include "core/settings.h"
 #include "core/wallpaper_table.h"
-#include "platform/cursor.h"
+#include "platform/toolkit/cursor.h"
 
 namespace tapisto {
 

@@ -7,8 +7,8 @@
 #include "core/conversions.h"
 #include "core/main_window.h"
 #include "core/module1.h"
-#include "platform/program_folder.h"
-#include "platform/settings_store.h"
+#include "platform/services/program_folder.h"
+#include "platform/services/settings_store.h"
 
 namespace tapisto {
 

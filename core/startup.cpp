@@ -7,13 +7,13 @@
 #include "core/module1.h"
 #include "core/settings.h"
 #include "core/wallpaper_table.h"
-#include "platform/file_list.h"
-#include "platform/message_box.h"
-#include "platform/numbered_error.h"
-#include "platform/program_end.h"
-#include "platform/program_folder.h"
-#include "platform/random_source.h"
-#include "platform/screen_metrics.h"
+#include "platform/lists/file_list.h"
+#include "platform/services/msg_box.h"
+#include "platform/common/numbered_error.h"
+#include "platform/services/program_end.h"
+#include "platform/services/program_folder.h"
+#include "platform/services/random_source.h"
+#include "platform/services/screen_metrics.h"
 
 namespace tapisto {
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "core/module1.h"
-#include "platform/desktop.h"
-#include "platform/file_list.h"
-#include "platform/file_probe.h"
-#include "platform/random_source.h"
+#include "platform/services/desktop.h"
+#include "platform/lists/file_list.h"
+#include "platform/services/file_probe.h"
+#include "platform/services/random_source.h"
 
 namespace tapisto {
 

@@ -13,7 +13,7 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 flags=(-std=c++20 -Wall -Wextra -Werror -I. -DWIN32_LEAN_AND_MEAN -DNOMINMAX)
 
-mapfile -t sources < <(find core ui -name '*.cpp' | sort; echo platform/numbered_error.cpp)
+mapfile -t sources < <(find core ui -name '*.cpp' | sort; echo platform/common/numbered_error.cpp)
 mapfile -t headers < <(find core ui platform/toolkit -name '*.h' | sort; ls platform/*.h)
 
 compile_source() {

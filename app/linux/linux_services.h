@@ -7,13 +7,13 @@
 #include "platform/linux/store/ini_file_store.h"
 #include "platform/linux/system/linux_program_folder.h"
 #include "platform/linux/system/linux_system_info.h"
-#include "platform/linux/system/process_end.h"
-#include "platform/linux/system/system_clock.h"
+#include "platform/linux/system/linux_program_end.h"
+#include "platform/linux/system/linux_clock.h"
 #include "platform/linux/x11/x11_cursor.h"
 #include "platform/qt/qt_event_loop.h"
-#include "platform/qt/qt_message_box.h"
+#include "platform/qt/qt_msg_box.h"
 #include "platform/qt/qt_screen_metrics.h"
-#include "platform/system_random.h"
+#include "platform/common/system_random.h"
 
 namespace tapisto {
 
@@ -31,17 +31,17 @@ struct LinuxServices {
     LinuxServices& operator=(const LinuxServices&) = delete;
 
     IniFileStore store;
-    SystemClock clock;
+    LinuxClock clock;
     SystemRandom random;
-    QtMessageBox messageBox;
-    ProcessEnd end;
+    QtMsgBox messageBox;
+    LinuxProgramEnd end;
     LinuxProgramFolder programFolder;
     QtScreenMetrics screen;
     LinuxDesktop desktop;
     LinuxSystemInfo systemInfo;
     X11Cursor cursor;
     QtEventLoop events;
-    BootClock elapsed;
+    LinuxElapsedClock elapsed;
     LinuxFileProbe files;
     Platform platform{store,  clock,   random,     messageBox, end,     programFolder,
                       screen, desktop, systemInfo, cursor,     events,  elapsed, files};

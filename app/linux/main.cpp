@@ -16,7 +16,7 @@
 #include "core/module1.h"
 #include "platform/linux/listing/linux_folder_listing.h"
 #include "platform/linux/x11/x11_window_system.h"
-#include "platform/qt/fonts.h"
+#include "platform/qt/font_substitutes.h"
 #include "platform/qt/qt_locale_format.h"
 #include "platform/qt/qt_toolkit.h"
 #include "ui/main_window/form1.h"

@@ -8,7 +8,7 @@
 #include "core/settings.h"
 #include "platform/linux/system/close_signals.h"
 #include "platform/linux/system/exit_watch.h"
-#include "platform/program_end.h"
+#include "platform/services/program_end.h"
 #include "platform/qt/qt_toolkit.h"
 #include "ui/main_window/form1.h"
 

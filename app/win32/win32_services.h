@@ -2,15 +2,15 @@
 #pragma once
 
 #include "core/module1.h"
-#include "platform/system_random.h"
+#include "platform/common/system_random.h"
 #include "platform/win32/registry_settings_store.h"
 #include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_cursor.h"
 #include "platform/win32/win32_desktop.h"
 #include "platform/win32/win32_file_probe.h"
 #include "platform/win32/win32_event_loop.h"
-#include "platform/win32/win32_message_box.h"
-#include "platform/win32/win32_process_end.h"
+#include "platform/win32/win32_msg_box.h"
+#include "platform/win32/win32_program_end.h"
 #include "platform/win32/win32_program_folder.h"
 #include "platform/win32/win32_screen_metrics.h"
 #include "platform/win32/win32_system_info.h"
@@ -28,8 +28,8 @@ struct Win32Services {
     RegistrySettingsStore store;
     Win32Clock clock;
     SystemRandom random;
-    Win32MessageBox messageBox;
-    Win32ProcessEnd end;
+    Win32MsgBox messageBox;
+    Win32ProgramEnd end;
     Win32ProgramFolder programFolder;
     Win32ScreenMetrics screen;
     Win32Desktop desktop;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/qt/dir_list_box.h"
 
-#include "platform/folder_listing.h"
-#include "platform/numbered_error.h"
+#include "platform/lists/folder_listing.h"
+#include "platform/common/numbered_error.h"
 
 #include <QFile>
 #include <QStyle>

@@ -3,9 +3,9 @@
 
 #include <QListWidget>
 
-#include "platform/dir_list.h"
-#include "platform/dir_rows.h"
-#include "platform/folder_listing.h"
+#include "platform/lists/dir_list.h"
+#include "platform/common/dir_rows.h"
+#include "platform/lists/folder_listing.h"
 
 #include <string>
 #include <vector>

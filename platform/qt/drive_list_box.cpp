@@ -3,7 +3,7 @@
 
 #include "platform/qt/accessible.h"
 
-#include "platform/numbered_error.h"
+#include "platform/common/numbered_error.h"
 
 #include <QFile>
 #include <QSignalBlocker>

@@ -3,8 +3,8 @@
 
 #include <QComboBox>
 
-#include "platform/drive_list.h"
-#include "platform/folder_listing.h"
+#include "platform/lists/drive_list.h"
+#include "platform/lists/folder_listing.h"
 
 #include <string>
 #include <vector>

@@ -3,8 +3,8 @@
 
 #include <QListWidget>
 
-#include "platform/file_list.h"
-#include "platform/folder_listing.h"
+#include "platform/lists/file_list.h"
+#include "platform/lists/folder_listing.h"
 
 namespace tapisto {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/event_loop.h"
+#include "platform/toolkit/event_loop.h"
 
 namespace tapisto {
 

@@ -3,7 +3,7 @@
 
 #include <QLocale>
 
-#include "platform/locale_format.h"
+#include "platform/services/locale_format.h"
 
 namespace tapisto {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/screen_metrics.h"
+#include "platform/services/screen_metrics.h"
 
 namespace tapisto {
 

@@ -5,7 +5,7 @@
 
 #include "platform/qt/accessible.h"
 #include "platform/qt/qt_window.h"
-#include "platform/qt/fonts.h"
+#include "platform/qt/font_substitutes.h"
 
 namespace tapisto {
 

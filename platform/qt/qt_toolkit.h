@@ -3,7 +3,7 @@
 
 #include <QTimer>
 
-#include "platform/folder_listing.h"
+#include "platform/lists/folder_listing.h"
 #include "platform/toolkit/toolkit.h"
 
 class QWidget;

@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "platform/folder_listing.h"
+#include "platform/lists/folder_listing.h"
 #include "platform/toolkit/window.h"
 
 namespace tapisto {

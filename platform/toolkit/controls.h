@@ -9,10 +9,10 @@
 #include <functional>
 #include <string>
 
-#include "platform/dir_list.h"
-#include "platform/drive_list.h"
-#include "platform/file_list.h"
-#include "platform/pixel_rect.h"
+#include "platform/lists/dir_list.h"
+#include "platform/lists/drive_list.h"
+#include "platform/lists/file_list.h"
+#include "platform/common/pixel_rect.h"
 #include "platform/toolkit/layout.h"
 
 namespace tapisto {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/pixel_rect.h"
+#include "platform/common/pixel_rect.h"
 #include "platform/toolkit/layout.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/toolkit/controls.h"
-#include "platform/window_system.h"
+#include "platform/toolkit/window_system.h"
 
 namespace tapisto {
 

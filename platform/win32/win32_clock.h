@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/clock.h"
-#include "platform/elapsed_clock.h"
+#include "platform/services/clock.h"
+#include "platform/services/elapsed_clock.h"
 
 namespace tapisto {
 

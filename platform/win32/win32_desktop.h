@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/desktop.h"
+#include "platform/services/desktop.h"
 
 namespace tapisto {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/win32/win32_errors.h"
 
-#include "platform/numbered_error.h"
+#include "platform/common/numbered_error.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/file_probe.h"
+#include "platform/services/file_probe.h"
 
 namespace tapisto {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/folder_listing.h"
+#include "platform/lists/folder_listing.h"
 
 namespace tapisto {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/win32/win32_list_controls.h"
 
-#include "platform/numbered_error.h"
+#include "platform/common/numbered_error.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_listing.h"
 

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "platform/dir_rows.h"
-#include "platform/folder_listing.h"
+#include "platform/common/dir_rows.h"
+#include "platform/lists/folder_listing.h"
 #include "platform/win32/win32_control_core.h"
 
 namespace tapisto::win32 {

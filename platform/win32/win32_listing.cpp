@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/win32/win32_listing.h"
 
-#include "platform/numbered_error.h"
-#include "platform/wildcard.h"
+#include "platform/common/numbered_error.h"
+#include "platform/common/wildcard.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_errors.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/locale_format.h"
+#include "platform/services/locale_format.h"
 
 namespace tapisto {
 

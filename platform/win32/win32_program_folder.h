@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/program_folder.h"
+#include "platform/services/program_folder.h"
 
 namespace tapisto {
 

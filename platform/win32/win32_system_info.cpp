@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/win32/win32_system_info.h"
 
-#include "platform/processor_type.h"
+#include "platform/common/processor_type.h"
 
 #include <windows.h>
 

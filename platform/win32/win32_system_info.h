@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/system_info.h"
+#include "platform/services/system_info.h"
 
 namespace tapisto {
 

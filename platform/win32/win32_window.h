@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/folder_listing.h"
+#include "platform/lists/folder_listing.h"
 #include "platform/toolkit/window.h"
 #include "platform/win32/win32_control_core.h"
 

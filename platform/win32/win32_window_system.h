@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/window_system.h"
+#include "platform/toolkit/window_system.h"
 
 namespace tapisto {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/locale_format.h"
-#include "platform/numbered_error.h"
+#include "platform/services/locale_format.h"
+#include "platform/common/numbered_error.h"
 #include "platform/toolkit/toolkit.h"
 #include "platform_doubles.h"
 

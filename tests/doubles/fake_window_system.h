@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fake_controls.h"
-#include "platform/window_system.h"
+#include "platform/toolkit/window_system.h"
 
 namespace tapisto::testing {
 

@@ -15,21 +15,21 @@
 #include <vector>
 
 #include "core/module1.h"
-#include "platform/clock.h"
-#include "platform/cursor.h"
-#include "platform/event_loop.h"
-#include "platform/desktop.h"
-#include "platform/elapsed_clock.h"
-#include "platform/file_probe.h"
-#include "platform/file_list.h"
-#include "platform/message_box.h"
-#include "platform/numbered_error.h"
-#include "platform/program_end.h"
-#include "platform/program_folder.h"
-#include "platform/random_source.h"
-#include "platform/screen_metrics.h"
-#include "platform/settings_store.h"
-#include "platform/system_info.h"
+#include "platform/services/clock.h"
+#include "platform/toolkit/cursor.h"
+#include "platform/toolkit/event_loop.h"
+#include "platform/services/desktop.h"
+#include "platform/services/elapsed_clock.h"
+#include "platform/services/file_probe.h"
+#include "platform/lists/file_list.h"
+#include "platform/services/msg_box.h"
+#include "platform/common/numbered_error.h"
+#include "platform/services/program_end.h"
+#include "platform/services/program_folder.h"
+#include "platform/services/random_source.h"
+#include "platform/services/screen_metrics.h"
+#include "platform/services/settings_store.h"
+#include "platform/services/system_info.h"
 
 namespace tapisto::testing {
 
@@ -154,9 +154,9 @@ struct ShownBox {
     std::optional<std::string> title;
 };
 
-class ScriptedMessageBox : public MsgBox {
+class ScriptedMsgBox : public MsgBox {
 public:
-    explicit ScriptedMessageBox(CallLog* log = nullptr) : log_(log) {}
+    explicit ScriptedMsgBox(CallLog* log = nullptr) : log_(log) {}
     int show(const std::string& prompt, int code, const std::optional<std::string>& title) override
     {
         if (log_)
@@ -175,12 +175,12 @@ private:
     CallLog* log_;
 };
 
-// Thrown by FakeEnd so a test sees that nothing after the end ran.
+// Thrown by FakeProgramEnd so a test sees that nothing after the end ran.
 struct EndedAtOnce {};
 
-class FakeEnd : public ProgramEnd {
+class FakeProgramEnd : public ProgramEnd {
 public:
-    explicit FakeEnd(CallLog* log = nullptr) : log_(log) {}
+    explicit FakeProgramEnd(CallLog* log = nullptr) : log_(log) {}
     [[noreturn]] void endNow() override
     {
         if (log_)
@@ -314,8 +314,8 @@ struct FakePlatform {
     FakeStore store{&log};
     FakeClock clock;
     ScriptedRandom random{&log};
-    ScriptedMessageBox messageBox{&log};
-    FakeEnd end{&log};
+    ScriptedMsgBox messageBox{&log};
+    FakeProgramEnd end{&log};
     FakeProgramFolder programFolder;
     FakeScreen screen;
     RecordingDesktop desktop{&log};

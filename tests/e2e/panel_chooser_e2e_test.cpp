@@ -26,7 +26,7 @@
 #include "core/conversions.h"
 #include "platform/qt/dir_list_box.h"
 #include "platform/qt/file_list_box.h"
-#include "platform/qt/fonts.h"
+#include "platform/qt/font_substitutes.h"
 #include "tests/qt/test_listing.h"
 #include "e2e_support.h"
 #include "x11_probe.h"

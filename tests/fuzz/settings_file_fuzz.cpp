@@ -12,7 +12,7 @@
 #include "doubles/platform_doubles.h"
 #include "fuzz_check.h"
 #include "fuzz_files.h"
-#include "platform/linux/store/ini_text.h"
+#include "platform/common/ini_text.h"
 #include "platform/linux/store/ini_file_store.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/linux/listing/dir_listing.h"
-#include "platform/numbered_error.h"
+#include "platform/common/numbered_error.h"
 
 #include "listing_fixture.h"
 #include "tests/support/wildcard_cases.h"

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "platform/linux/listing/linux_file_probe.h"
 #include "platform/linux/system/linux_program_folder.h"
-#include "platform/linux/system/process_end.h"
+#include "platform/linux/system/linux_program_end.h"
 #include "platform/qt/qt_screen_metrics.h"
-#include "platform/linux/system/system_clock.h"
-#include "platform/system_random.h"
+#include "platform/linux/system/linux_clock.h"
+#include "platform/common/system_random.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -25,9 +25,9 @@
 namespace tapisto {
 namespace {
 
-TEST(SystemClock, SecondsSinceMidnightHasAFractionAndMatchesTheTime)
+TEST(LinuxClock, SecondsSinceMidnightHasAFractionAndMatchesTheTime)
 {
-    SystemClock clock;
+    LinuxClock clock;
     const int before = QTime::currentTime().msecsSinceStartOfDay();
     const float s = clock.secondsSinceMidnight();
     const int after = QTime::currentTime().msecsSinceStartOfDay();
@@ -39,9 +39,9 @@ TEST(SystemClock, SecondsSinceMidnightHasAFractionAndMatchesTheTime)
     EXPECT_LT(s, 86400.0f);
 }
 
-TEST(SystemClock, NowIsTheLocalDateAndTime)
+TEST(LinuxClock, NowIsTheLocalDateAndTime)
 {
-    SystemClock clock;
+    LinuxClock clock;
     const QDateTime before = QDateTime::currentDateTime();
     const LocalDateTime t = clock.now();
     const QDateTime after = QDateTime::currentDateTime();
@@ -53,14 +53,14 @@ TEST(SystemClock, NowIsTheLocalDateAndTime)
 }
 
 // The boot clock, which a suspend moves on, not the monotonic one.
-TEST(BootClock, ReadsTheClockThatCountsASuspend)
+TEST(LinuxElapsedClock, ReadsTheClockThatCountsASuspend)
 {
     const auto boot = [] {
         timespec t{};
         clock_gettime(CLOCK_BOOTTIME, &t);
         return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
     };
-    BootClock clock;
+    LinuxElapsedClock clock;
     const double before = boot();
     const double s = clock.secondsElapsed();
     const double after = boot();
@@ -139,7 +139,7 @@ TEST(ProcessEndDeathTest, EndsAtOnceWithTheStreamsFlushed)
             std::setvbuf(stderr, buffer, _IOFBF, sizeof buffer);
             std::atexit([] { std::fputs("+atexit", stderr); });
             std::fputs("buffered", stderr);
-            ProcessEnd().endNow();
+            LinuxProgramEnd().endNow();
         },
         ::testing::ExitedWithCode(0), "^buffered$");
 }

@@ -13,7 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/numbered_error.h"
+#include "platform/common/numbered_error.h"
 
 namespace tapisto::test {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/qt/dir_list_box.h"
 #include "platform/linux/listing/dir_listing.h"
-#include "platform/numbered_error.h"
+#include "platform/common/numbered_error.h"
 #include "tests/linux/test_support.h"
 #include "tests/qt/test_listing.h"
 

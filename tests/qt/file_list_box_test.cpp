@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/qt/file_list_box.h"
-#include "platform/numbered_error.h"
+#include "platform/common/numbered_error.h"
 #include "tests/linux/listing_fixture.h"
 #include "tests/qt/test_listing.h"
 

@@ -12,7 +12,7 @@
 #include <QLabel>
 #include <QPainter>
 
-#include "platform/qt/fonts.h"
+#include "platform/qt/font_substitutes.h"
 #include "platform/qt/qt_screen_metrics.h"
 #include "platform/qt/qt_toolkit.h"
 #include "tests/qt/test_listing.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/qt/qt_message_box.h"
+#include "platform/qt/qt_msg_box.h"
 #include "platform/qt/qt_screen_metrics.h"
 
 #include "tests/doubles/fake_window_system.h"
@@ -61,12 +61,12 @@ int showAndPress(const std::string& prompt, int code, const std::optional<std::s
             box->done(0);
     });
     poll.start();
-    QtMessageBox mb(parent);
+    QtMsgBox mb(parent);
     mb.setWindowSystem(windows);
     return mb.show(prompt, code, title);
 }
 
-TEST(QtMessageBox, TheCodeGivesIconButtonsDefaultAndAnswer)
+TEST(QtMsgBox, TheCodeGivesIconButtonsDefaultAndAnswer)
 {
     using B = QMessageBox;
     struct Case {
@@ -103,7 +103,7 @@ TEST(QtMessageBox, TheCodeGivesIconButtonsDefaultAndAnswer)
     }
 }
 
-TEST(QtMessageBox, TitleAndPromptAreShownAsGiven)
+TEST(QtMsgBox, TitleAndPromptAreShownAsGiven)
 {
     struct Case {
         std::optional<std::string> title;
@@ -128,7 +128,7 @@ TEST(QtMessageBox, TitleAndPromptAreShownAsGiven)
 // The blank title is cleared on the box's own window; the controls of the
 // window it opens over stay plain widgets (Qt makes a native window's
 // siblings native too, one X window each).
-TEST(QtMessageBox, ABlankTitleLeavesTheParentsControlsWithoutWindowsOfTheirOwn)
+TEST(QtMsgBox, ABlankTitleLeavesTheParentsControlsWithoutWindowsOfTheirOwn)
 {
     test::app();
     QWidget parent;

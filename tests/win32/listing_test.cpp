@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/numbered_error.h"
+#include "platform/common/numbered_error.h"
 #include "platform/win32/win32_errors.h"
 #include "platform/win32/win32_folder_listing.h"
 #include "platform/win32/win32_listing.h"

@@ -2,7 +2,7 @@
 // The Win32 toolkit against the real API under wine (its null display
 // driver: real windows and controls, no X server).
 
-#include "platform/numbered_error.h"
+#include "platform/common/numbered_error.h"
 #include "platform/win32/win32_controls.h"
 #include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_event_loop.h"
@@ -12,7 +12,7 @@
 #include "platform/win32/win32_list_controls.h"
 #include "platform/win32/win32_listing.h"
 #include "platform/win32/win32_locale_format.h"
-#include "platform/win32/win32_message_box.h"
+#include "platform/win32/win32_msg_box.h"
 #include "platform/win32/win32_screen_metrics.h"
 #include "platform/win32/win32_toolkit.h"
 #include "platform/win32/win32_window.h"
@@ -1070,9 +1070,9 @@ struct Answerer {
     }
 };
 
-TEST(Win32MessageBox, ShowsThePromptAndTitleAndGivesTheButtonPressed)
+TEST(Win32MsgBox, ShowsThePromptAndTitleAndGivesTheButtonPressed)
 {
-    Win32MessageBox box;
+    Win32MsgBox box;
     struct Case {
         std::optional<std::string> title;
         int code, answer;
@@ -1099,7 +1099,7 @@ TEST_F(ToolkitTest, ABoxOverTheModalWindowLeavesItsOwnerDisabled)
 {
     form->show();
     std::unique_ptr<Window> chooser = toolkit.makeWindow({"Form2", "Form2", WindowKind::Modal, form.get(), false});
-    Win32MessageBox box;
+    Win32MsgBox box;
     box.setOwner(hwnd());
     bool ownerDisabledAfterBox = false;
     HWND boxOwner = nullptr;
@@ -1210,7 +1210,7 @@ TEST_F(ToolkitTest, TheFocusComesBackToItsControlAfterABoxAndAfterTheChooser)
     form->show();
     SetActiveWindow(hwnd());
     SetFocus(hwndOf(browse));
-    Win32MessageBox box;
+    Win32MsgBox box;
     box.setOwner(hwnd());
     {
         Answerer answerer(mb::Ok);

@@ -8,7 +8,7 @@
 
 #include <windows.h>
 
-#include "platform/numbered_error.h"
+#include "platform/common/numbered_error.h"
 #include "platform/win32/wide_text.h"
 
 namespace tapisto::test {

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "core/conversions.h"
-#include "platform/screen_metrics.h"
+#include "platform/services/screen_metrics.h"
 
 namespace tapisto {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/conversions.h"
-#include "platform/screen_metrics.h"
+#include "platform/services/screen_metrics.h"
 
 namespace tapisto {
 

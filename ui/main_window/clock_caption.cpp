@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "clock_caption.h"
 
-#include "platform/locale_format.h"
+#include "platform/services/locale_format.h"
 
 namespace tapisto {
 

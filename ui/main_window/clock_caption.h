@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/clock.h"
+#include "platform/services/clock.h"
 
 namespace tapisto {
 

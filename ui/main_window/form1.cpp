@@ -9,10 +9,10 @@
 #include "core/startup.h"
 #include "core/system_information.h"
 #include "form1_layout.h"
-#include "platform/locale_format.h"
-#include "platform/program_end.h"
-#include "platform/screen_metrics.h"
-#include "platform/system_info.h"
+#include "platform/services/locale_format.h"
+#include "platform/services/program_end.h"
+#include "platform/services/screen_metrics.h"
+#include "platform/services/system_info.h"
 #include "ui/folder_chooser/form2.h"
 
 namespace tapisto {

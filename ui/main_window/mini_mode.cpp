@@ -7,10 +7,10 @@
 #include "core/startup.h"
 #include "core/wallpaper_table.h"
 #include "form1.h"
-#include "platform/cursor.h"
-#include "platform/event_loop.h"
-#include "platform/screen_metrics.h"
-#include "platform/window_system.h"
+#include "platform/toolkit/cursor.h"
+#include "platform/toolkit/event_loop.h"
+#include "platform/services/screen_metrics.h"
+#include "platform/toolkit/window_system.h"
 
 namespace tapisto {
 

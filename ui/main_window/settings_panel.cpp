@@ -7,10 +7,10 @@
 #include "core/startup.h"
 #include "core/wallpaper_table.h"
 #include "form1.h"
-#include "platform/file_list.h"
-#include "platform/message_box.h"
-#include "platform/numbered_error.h"
-#include "platform/program_end.h"
+#include "platform/lists/file_list.h"
+#include "platform/services/msg_box.h"
+#include "platform/common/numbered_error.h"
+#include "platform/services/program_end.h"
 #include "ui/folder_chooser/form2.h"
 
 namespace tapisto {

@@ -8,8 +8,8 @@
 #include "core/conversions.h"
 #include "core/startup.h"
 #include "form1.h"
-#include "platform/screen_metrics.h"
-#include "platform/window_system.h"
+#include "platform/services/screen_metrics.h"
+#include "platform/toolkit/window_system.h"
 
 namespace tapisto {
 

@@ -6,7 +6,7 @@
 
 #include <QObject>
 
-#include "platform/desktop.h"
+#include "platform/services/desktop.h"
 #include "platform/linux/desktops/desktop_backend.h"
 #include "platform/linux/x11/x11_root_wallpaper.h"
 

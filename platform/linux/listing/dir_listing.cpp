@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/linux/listing/dir_listing.h"
 
-#include "platform/numbered_error.h"
-#include "platform/wildcard.h"
+#include "platform/common/numbered_error.h"
+#include "platform/common/wildcard.h"
 
 #include <QFile>
 #include <QStorageInfo>

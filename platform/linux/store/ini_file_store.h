@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/linux/store/ini_text.h"
-#include "platform/settings_store.h"
+#include "platform/common/ini_text.h"
+#include "platform/services/settings_store.h"
 
 namespace tapisto {
 

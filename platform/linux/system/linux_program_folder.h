@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/program_folder.h"
+#include "platform/services/program_folder.h"
 
 namespace tapisto {
 

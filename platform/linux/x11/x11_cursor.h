@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/cursor.h"
+#include "platform/toolkit/cursor.h"
 
 namespace tapisto {
 

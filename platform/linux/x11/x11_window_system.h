@@ -5,7 +5,7 @@
 
 #include <QObject>
 
-#include "platform/window_system.h"
+#include "platform/toolkit/window_system.h"
 
 namespace tapisto {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/qt/qt_message_box.h"
+#include "platform/qt/qt_msg_box.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -7,23 +7,23 @@
 #include <QPointer>
 
 #include "platform/qt/focus_return.h"
-#include "platform/window_system.h"
+#include "platform/toolkit/window_system.h"
 
 #include <algorithm>
 
 namespace tapisto {
 
-QtMessageBox::QtMessageBox(QWidget* parent)
+QtMsgBox::QtMsgBox(QWidget* parent)
     : parent_(parent)
 {
 }
 
-void QtMessageBox::setParent(QWidget* parent)
+void QtMsgBox::setParent(QWidget* parent)
 {
     parent_ = parent;
 }
 
-QMessageBox::Icon QtMessageBox::iconOf(int code)
+QMessageBox::Icon QtMsgBox::iconOf(int code)
 {
     switch (code & 0x70) {
     case 16: return QMessageBox::Critical;
@@ -34,7 +34,7 @@ QMessageBox::Icon QtMessageBox::iconOf(int code)
     }
 }
 
-QList<QMessageBox::StandardButton> QtMessageBox::buttonsOf(int code)
+QList<QMessageBox::StandardButton> QtMsgBox::buttonsOf(int code)
 {
     using B = QMessageBox;
     switch (code & 0x0F) {
@@ -47,7 +47,7 @@ QList<QMessageBox::StandardButton> QtMessageBox::buttonsOf(int code)
     }
 }
 
-int QtMessageBox::answerOf(QMessageBox::StandardButton button)
+int QtMsgBox::answerOf(QMessageBox::StandardButton button)
 {
     switch (button) {
     case QMessageBox::Ok: return mb::Ok;
@@ -61,7 +61,7 @@ int QtMessageBox::answerOf(QMessageBox::StandardButton button)
     }
 }
 
-int QtMessageBox::show(const std::string& prompt, int code,
+int QtMsgBox::show(const std::string& prompt, int code,
                        const std::optional<std::string>& title)
 {
     // The window in use before the box, to have the keyboard back after it.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/win32/win32_process_end.h"
+#include "platform/win32/win32_program_end.h"
 
 #include <cstdio>
 
@@ -7,7 +7,7 @@
 
 namespace tapisto {
 
-void Win32ProcessEnd::endNow()
+void Win32ProgramEnd::endNow()
 {
     // The program writes no streams of its own; C's are flushed all the same.
     std::fflush(nullptr);

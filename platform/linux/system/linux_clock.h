@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/clock.h"
-#include "platform/elapsed_clock.h"
+#include "platform/services/clock.h"
+#include "platform/services/elapsed_clock.h"
 
 namespace tapisto {
 
 // The machine's local time.
-class SystemClock : public Clock {
+class LinuxClock : public Clock {
 public:
     float secondsSinceMidnight() override;
     LocalDateTime now() override;
@@ -15,7 +15,7 @@ public:
 
 // CLOCK_BOOTTIME: it goes on through a suspend, which CLOCK_MONOTONIC (and
 // with it std::chrono::steady_clock and QElapsedTimer) leaves out.
-class BootClock : public ElapsedClock {
+class LinuxElapsedClock : public ElapsedClock {
 public:
     double secondsElapsed() override;
 };

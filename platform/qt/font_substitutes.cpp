@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "fonts.h"
+#include "font_substitutes.h"
 
 #include <QFont>
 #include <QStringList>

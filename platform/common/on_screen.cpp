@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/on_screen.h"
+#include "platform/common/on_screen.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "platform/message_box.h"
+#include "platform/services/msg_box.h"
 
 namespace tapisto {
 
@@ -16,9 +16,9 @@ class WindowSystem;
 // (16 critical, 32 question, 48 exclamation, 64 information) and the default
 // button (0 first, 256 second, 512 third). The answer is 1 OK, 2 Cancel,
 // 3 Abort, 4 Retry, 5 Ignore, 6 Yes or 7 No.
-class QtMessageBox : public MsgBox {
+class QtMsgBox : public MsgBox {
 public:
-    explicit QtMessageBox(QWidget* parent = nullptr);
+    explicit QtMsgBox(QWidget* parent = nullptr);
 
     // The window the box is modal over and centred on.
     void setParent(QWidget* parent);

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "platform/linux/system/process_end.h"
+#include "platform/linux/system/linux_program_end.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace tapisto {
 
-void ProcessEnd::endNow()
+void LinuxProgramEnd::endNow()
 {
     // The standard streams write through C's (they are synchronised with it).
     std::fflush(stdout);

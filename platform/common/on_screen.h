@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/pixel_rect.h"
+#include "platform/common/pixel_rect.h"
 
 namespace tapisto {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <random>
 
-#include "platform/random_source.h"
+#include "platform/services/random_source.h"
 
 namespace tapisto {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/linux/system/system_clock.h"
+#include "platform/linux/system/linux_clock.h"
 
 #include <QDateTime>
 
@@ -7,12 +7,12 @@
 
 namespace tapisto {
 
-float SystemClock::secondsSinceMidnight()
+float LinuxClock::secondsSinceMidnight()
 {
     return static_cast<float>(QTime::currentTime().msecsSinceStartOfDay() / 1000.0);
 }
 
-LocalDateTime SystemClock::now()
+LocalDateTime LinuxClock::now()
 {
     // One reading, so the date and the time belong together across midnight.
     const QDateTime t = QDateTime::currentDateTime();
@@ -29,7 +29,7 @@ LocalDateTime SystemClock::now()
     return out;
 }
 
-double BootClock::secondsElapsed()
+double LinuxElapsedClock::secondsElapsed()
 {
     timespec t{};
     clock_gettime(CLOCK_BOOTTIME, &t);

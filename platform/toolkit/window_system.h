@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/on_screen.h"
-#include "platform/pixel_rect.h"
+#include "platform/common/on_screen.h"
+#include "platform/common/pixel_rect.h"
 
 namespace tapisto {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/linux/store/ini_text.h"
+#include "platform/common/ini_text.h"
 
 #include <cstdint>
 

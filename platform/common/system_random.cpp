@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/system_random.h"
+#include "platform/common/system_random.h"
 
 #include <chrono>
 

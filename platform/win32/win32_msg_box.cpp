@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/win32/win32_message_box.h"
+#include "platform/win32/win32_msg_box.h"
 
 #include "platform/win32/wide_text.h"
 
@@ -7,7 +7,7 @@
 
 namespace tapisto {
 
-int Win32MessageBox::show(const std::string& prompt, int code,
+int Win32MsgBox::show(const std::string& prompt, int code,
                           const std::optional<std::string>& title)
 {
     const std::wstring text = win32::widen(prompt);
