@@ -4,10 +4,6 @@
 #include <QFont>
 #include <QStringList>
 
-#include <fontconfig/fontconfig.h>
-
-#include <system_error>
-
 namespace tapisto {
 
 void registerFontSubstitutes()
@@ -19,26 +15,6 @@ void registerFontSubstitutes()
     QFont::insertSubstitutions(QString::fromUtf8("ＭＳ ゴシック"), gothic);
     QFont::insertSubstitutions(QString::fromUtf8("ＭＳ 明朝"), mincho);
     QFont::insertSubstitutions("Times New Roman", serif);
-}
-
-FontConfigWarmUp::FontConfigWarmUp()
-{
-    // fontconfig sets its configuration up once for the process, whichever
-    // thread asks first; one that asks meanwhile does it again rather than
-    // wait, which costs time but no harm.
-    try {
-        thread_ = std::thread([] { FcInit(); });
-    } catch (const std::system_error&) {
-        // No thread to spare: Qt does it when it needs it.
-    }
-}
-
-FontConfigWarmUp::~FontConfigWarmUp() { wait(); }
-
-void FontConfigWarmUp::wait()
-{
-    if (thread_.joinable())
-        thread_.join();
 }
 
 }  // namespace tapisto
