@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 # Fails when a source of a layer includes what that layer may not see:
-#   core/, ui/, platform/toolkit/   plain C++: no toolkit, no operating
-#                   system's headers, no implementation of the platform;
-#   platform/qt/    the toolkit axis: no operating system, neither
+#   core/, ui/, platform/services/, platform/toolkit/, platform/lists/,
+#   platform/common/  plain C++: no toolkit, no operating system's headers
+#                   (nor fontconfig), no implementation of the platform;
+#   platform/qt/    the toolkit axis: no operating system nor fontconfig, neither
 #                   platform/linux/ nor platform/win32/ nor the systems' own
 #                   headers; a system reaches it through platform/'s
 #                   interfaces, handed over by app/;
@@ -12,7 +13,7 @@
 #                   platform/qt/ or platform/linux/.
 #   cmake -DROOT=<source dir> -DDIRS="core;ui;platform/qt;..." [-DSTAMP=<file>] -P check_layers.cmake
 set(_os_headers
-  "#[ \t]*include[ \t]*<(xcb|X11|gio|glib|dbus|wayland)[/-]"
+  "#[ \t]*include[ \t]*<(xcb|X11|gio|glib|dbus|wayland|fontconfig)[/-]"
   "#[ \t]*include[ \t]*<(windows|winuser|windef|winbase|shlobj|commctrl)\\.h>"
   "#[ \t]*include[ \t]*<(unistd|fcntl|dirent|pwd|grp|poll|signal)\\.h>"
   "#[ \t]*include[ \t]*<sys/")
@@ -39,7 +40,7 @@ foreach(dir IN LISTS DIRS)
     set(_rule "${dir}/ sees Windows and platform/'s interfaces, not platform/qt/ or platform/linux/")
   else()
     set(_forbidden ${_forbidden_plain})
-    set(_rule "${dir}/ uses the standard library and the interfaces of platform/ only")
+    set(_rule "${dir}/ uses the standard library and platform/'s plain folders only")
   endif()
   file(GLOB_RECURSE _sources "${ROOT}/${dir}/*.h" "${ROOT}/${dir}/*.cpp")
   set(_found FALSE)

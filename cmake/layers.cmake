@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: MIT
 # The layers by construction: core/ and ui/ see the standard library and the
-# interfaces of platform/, nothing else. Checked twice: their libraries may
-# link only the plain layers, and their sources may include no toolkit, no
-# operating-system header and no implementation under platform/ (at configure
-# time and again on every build that touches them). The toolkit and the
+# plain folders of platform/ (services/, toolkit/, lists/, common/), nothing
+# else. Checked twice: their libraries may link only the plain layers, and
+# their sources may include no toolkit, no operating-system header and no
+# implementation under platform/ (at configure time and again on every build
+# that touches them). The toolkit and the
 # operating system are two axes: platform/qt/ includes nothing of
 # platform/linux/ or platform/win32/, nor they of platform/qt/ (checked with
 # core/ and ui/), and no target of one system's build compiles a source of
@@ -23,7 +24,7 @@ endfunction()
 # Fails when a target of this build compiles a source under `root`'s folder
 # of the other operating system: a Windows build (`os` win32) nothing under
 # platform/linux/, a Linux build nothing under platform/win32/. What both
-# share lives in platform/ itself.
+# share lives in platform/'s plain folders.
 function(tapisto_check_os_sources root os)
   if(os STREQUAL "win32")
     set(_other linux)
@@ -54,7 +55,7 @@ function(tapisto_check_os_sources root os)
   endforeach()
   if(_offences)
     message(FATAL_ERROR "the ${os} build compiles nothing of platform/${_other}/; what both "
-                        "systems share lives in platform/ itself. These sources cross over:${_offences}")
+                        "systems share lives in platform/common/. These sources cross over:${_offences}")
   endif()
 endfunction()
 
@@ -68,7 +69,8 @@ function(tapisto_check_layers)
       endif()
     endforeach()
   endforeach()
-  set(_dirs core ui platform/toolkit platform/qt platform/linux platform/win32)
+  set(_dirs core ui platform/services platform/toolkit platform/lists platform/common
+            platform/qt platform/linux platform/win32)
   execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} "-DDIRS=${_dirs}"
                           -P ${PROJECT_SOURCE_DIR}/cmake/check_layers.cmake
                   RESULT_VARIABLE _result)
@@ -78,7 +80,9 @@ function(tapisto_check_layers)
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/core/*.h ${PROJECT_SOURCE_DIR}/core/*.cpp
     ${PROJECT_SOURCE_DIR}/ui/*.h ${PROJECT_SOURCE_DIR}/ui/*.cpp
-    ${PROJECT_SOURCE_DIR}/platform/*.h ${PROJECT_SOURCE_DIR}/platform/*.cpp)
+    ${PROJECT_SOURCE_DIR}/platform/services/*.h ${PROJECT_SOURCE_DIR}/platform/toolkit/*.h
+    ${PROJECT_SOURCE_DIR}/platform/toolkit/*.cpp ${PROJECT_SOURCE_DIR}/platform/lists/*.h
+    ${PROJECT_SOURCE_DIR}/platform/common/*.h ${PROJECT_SOURCE_DIR}/platform/common/*.cpp)
   set(_stamp ${CMAKE_BINARY_DIR}/layers.stamp)
   add_custom_command(OUTPUT ${_stamp}
     COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} "-DDIRS=${_dirs}" -DSTAMP=${_stamp}
