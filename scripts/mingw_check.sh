@@ -1,8 +1,8 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
 # Compiles core/ and ui/ with mingw-w64 for Windows: they are plain C++ over
-# the interfaces of platform/, so they must build there unchanged. Every
-# header of those layers and of the interfaces is also compiled with
+# platform/'s plain folders, so they must build there unchanged. Every
+# header of those layers and of those folders is also compiled with
 # <windows.h> included before it and after it, so no name of ours is one of
 # its macros.
 set -euo pipefail
@@ -14,7 +14,7 @@ trap 'rm -rf "$out"' EXIT
 flags=(-std=c++20 -Wall -Wextra -Werror -I. -DWIN32_LEAN_AND_MEAN -DNOMINMAX)
 
 mapfile -t sources < <(find core ui -name '*.cpp' | sort; echo platform/common/numbered_error.cpp)
-mapfile -t headers < <(find core ui platform/toolkit -name '*.h' | sort; ls platform/*.h)
+mapfile -t headers < <(find core ui platform/services platform/toolkit platform/lists platform/common -name '*.h' | sort)
 
 compile_source() {
   "$cxx" "${flags[@]}" -c "$1" -o "$out/$2.o" || { echo "mingw_check: $1 does not build for Windows" >&2; return 1; }
