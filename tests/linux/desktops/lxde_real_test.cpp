@@ -78,7 +78,8 @@ TEST_F(RealLxde, TheDesktopShowsEachPicture)
     // What the desktop keeps is a link of the picture under the data folder,
     // the only one left there.
     // pcmanfm writes its settings a moment after the change.
-    EXPECT_TRUE(eventually([&] { return sameFile(kept(), picture); })) << kept();
+    EXPECT_TRUE(eventually([&] { return sameFile(kept(), picture); }))
+        << "kept: " << kept() << "\n" << readAll(settingsFile()) << logs();
     EXPECT_EQ(fs::path(kept()).parent_path().parent_path(), fs::path(dir_ / "state/lxde"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "state/lxde"), fs::directory_iterator()), 1);
 
@@ -226,7 +227,8 @@ TEST_F(RealLxde, TheUsersScalingStays)
     // 4 x 3 pixels in the middle of 320 x 240, blue all around.
     EXPECT_TRUE(eventually([&] { return areaIs(QRect(159, 119, 2, 2), qRgb(32, 192, 64)); })) << centre();
     EXPECT_TRUE(areaIs(kClear, qRgb(0, 0, 255))) << centre();
-    EXPECT_TRUE(eventually([&] { return sameFile(kept(), picture); })) << kept();
+    EXPECT_TRUE(eventually([&] { return sameFile(kept(), picture); }))
+        << "kept: " << kept() << "\n" << readAll(settingsFile()) << logs();
     EXPECT_EQ(QSettings(QString::fromStdString(settingsFile()), QSettings::IniFormat)
                   .value("*/wallpaper_mode")
                   .toString(),
