@@ -71,6 +71,7 @@ Win32Window::Win32Window(const WindowTraits& traits, const FolderListing& listin
                             0, 0, 200, 100, owner_, nullptr,
                             GetModuleHandleW(nullptr), nullptr);
     if (hwnd_) {
+        caption_ = traits.caption;
         SetPropW(hwnd_, WindowProperty, this);
         if (!traits.programIcon) {
             SendMessageW(hwnd_, WM_SETICON, ICON_BIG, 0);
@@ -94,19 +95,15 @@ Win32Window::~Win32Window()
 
 std::string Win32Window::caption() const
 {
-    std::wstring text(size_t(GetWindowTextLengthW(hwnd_)) + 1, L'\0');
-    text.resize(size_t(GetWindowTextW(hwnd_, text.data(), int(text.size()))));
-    return narrow(text);
+    return caption_;
 }
 
 void Win32Window::setCaption(const std::string& caption)
 {
-    const std::wstring text = widen(caption);
-    // The caption changes every second: unchanged text is not sent again.
-    std::wstring current(size_t(GetWindowTextLengthW(hwnd_)) + 1, L'\0');
-    current.resize(size_t(GetWindowTextW(hwnd_, current.data(), int(current.size()))));
-    if (current != text)
-        SetWindowTextW(hwnd_, text.c_str());
+    // The caption is written every second and read twice more: kept here, it
+    // is asked of the window (a message each) only when it changes.
+    if (caption != caption_)
+        SetWindowTextW(hwnd_, widen(caption).c_str());
 }
 
 void Win32Window::setBackColour(Colour bgr)
@@ -295,6 +292,10 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam)
     if (ControlCore::forwardToChild(message, wParam, lParam, result))
         return result;
     switch (message) {
+    case WM_SETTEXT:
+        // Whoever sets it (the window system's title clearing among them).
+        caption_ = lParam ? narrow(reinterpret_cast<const wchar_t*>(lParam)) : std::string();
+        break;
     case WM_ERASEBKGND:
         if (hasBack_) {
             RECT r;

@@ -65,6 +65,7 @@ private:
     const FolderListing& listing_;
     HWND hwnd_ = nullptr;
     HWND owner_ = nullptr;
+    std::string caption_;  // the window's text, kept as WM_SETTEXT sets it
     WindowKind kind_;
     int dpi_;  // the DPI the window is laid out at
     Colour back_ = 0;

@@ -75,6 +75,14 @@ TEST_F(ToolkitTest, AToolWindowHasASmallTitleNoControlBoxAndNoTaskBarButton)
 
     form->setCaption("'98 08/01 (土) PM 03:04:05\u3000Tapisto");
     EXPECT_EQ(form->caption(), "'98 08/01 (土) PM 03:04:05\u3000Tapisto");
+    // Kept by the window as set, by whatever sets it: a caption written
+    // from outside is the one read, and writing the old one again is heard.
+    SetWindowTextW(hwnd(), L"Other");
+    EXPECT_EQ(form->caption(), "Other");
+    form->setCaption("'98 08/01 (土) PM 03:04:05\u3000Tapisto");
+    wchar_t shown[64] = {};
+    GetWindowTextW(hwnd(), shown, 64);
+    EXPECT_EQ(narrow(shown), "'98 08/01 (土) PM 03:04:05\u3000Tapisto");
     form->setClientSize(190, 47);
     EXPECT_EQ(form->clientWidth(), 190);
     EXPECT_EQ(form->clientHeight(), 47);
