@@ -45,6 +45,19 @@ bool eventually(const std::function<bool()>& done, int ms = 15000)
     return done();
 }
 
+// A session bus of the test's own in `dir`, in a group that ends with it;
+// its address in `address`. Empty, or why it did not come up.
+QString startSessionBus(Group& daemon, const QString& dir, const QProcessEnvironment& env, QString* address)
+{
+    *address = "unix:path=" + dir + "/session_bus";
+    if (!daemon.start({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + *address}, env,
+                      dir + "/session_bus.log"))
+        return QStringLiteral("the private session bus did not start");
+    if (!eventually([&] { return QFile::exists(dir + "/session_bus"); }, 5000))
+        return QStringLiteral("the private session bus did not come up");
+    return {};
+}
+
 QByteArray readFile(const QString& path)
 {
     QFile f(path);
@@ -379,12 +392,8 @@ QString GnomeShell::start(int width, int height, bool x11)
 
     // A session bus of the test's own, which the program shares: its
     // wallpaper goes to the shell's settings as in a real session.
-    sessionBus_ = "unix:path=" + d + "/session_bus";
-    if (!sessionBusDaemon_.start({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + sessionBus_},
-                                 busEnv, d + "/session_bus.log"))
-        return QStringLiteral("the private session bus did not start");
-    if (!eventually([&] { return QFile::exists(d + "/session_bus"); }, 5000))
-        return QStringLiteral("the private session bus did not come up");
+    if (const QString why = startSessionBus(sessionBusDaemon_, d, busEnv, &sessionBus_); !why.isEmpty())
+        return why;
 
     QProcessEnvironment env;
     env.insert("PATH", qEnvironmentVariable("PATH"));
@@ -473,12 +482,8 @@ QString KWin::start(int width, int height)
     env.insert("XDG_CONFIG_HOME", d + "/config");
     env.insert("XDG_RUNTIME_DIR", runtime);
     env.insert("DISPLAY", host_.display());
-    sessionBus_ = "unix:path=" + d + "/session_bus";
-    if (!sessionBusDaemon_.start({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + sessionBus_},
-                                 env, d + "/session_bus.log"))
-        return QStringLiteral("the private session bus did not start");
-    if (!eventually([&] { return QFile::exists(d + "/session_bus"); }, 5000))
-        return QStringLiteral("the private session bus did not come up");
+    if (const QString why = startSessionBus(sessionBusDaemon_, d, env, &sessionBus_); !why.isEmpty())
+        return why;
     env.insert("DBUS_SESSION_BUS_ADDRESS", sessionBus_);
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("KWIN_COMPOSE", "N");  // frames without a GPU: no compositing
@@ -522,12 +527,8 @@ QString KWinWayland::start(int width, int height)
     env.insert("HOME", d + "/home");
     env.insert("XDG_CONFIG_HOME", d + "/config");
     env.insert("XDG_RUNTIME_DIR", runtime);
-    sessionBus_ = "unix:path=" + d + "/session_bus";
-    if (!sessionBusDaemon_.start({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + sessionBus_},
-                                 env, d + "/session_bus.log"))
-        return QStringLiteral("the private session bus did not start");
-    if (!eventually([&] { return QFile::exists(d + "/session_bus"); }, 5000))
-        return QStringLiteral("the private session bus did not come up");
+    if (const QString why = startSessionBus(sessionBusDaemon_, d, env, &sessionBus_); !why.isEmpty())
+        return why;
     env.insert("DBUS_SESSION_BUS_ADDRESS", sessionBus_);
     env.insert("KWIN_COMPOSE", "Q");  // QPainter: no GPU
     if (!kwin_.start({kwin, "--virtual", "--xwayland", "--socket", "tapisto-kwin", "--width", QString::number(width),
