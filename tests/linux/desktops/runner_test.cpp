@@ -188,11 +188,17 @@ TEST(ChildProcesses, InheritNoDescriptorAboveTheStandardStreams)
 
     const ProcessIdentity detached = startDetached({"sleep", "60"});
     ASSERT_TRUE(detached.valid());
+    // Until its exec the child still holds the start's own close-on-exec
+    // descriptors: what counts is what it holds once it runs `sleep`.
     std::vector<std::string> open;
-    for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(detached.pid) + "/fd"))
-        open.push_back(e.path().filename());
-    std::sort(open.begin(), open.end());
-    EXPECT_EQ(open, (std::vector<std::string>{"0", "1", "2"})) << "the detached child holds more";
+    EXPECT_TRUE(eventually([&] {
+        open.clear();
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(detached.pid) + "/fd", ec))
+            open.push_back(e.path().filename());
+        std::sort(open.begin(), open.end());
+        return open == std::vector<std::string>{"0", "1", "2"};
+    })) << "the detached child holds " << open.size() << " descriptors";
     endProcess(detached, milliseconds(1000));
 
     ::close(pipeFds[0]);
